@@ -1,0 +1,1 @@
+#include "lib/app_info.hpp"
