@@ -1,0 +1,45 @@
+import type { TranslateParams } from "../../data/i18n";
+
+// What one deletion inside a bulk delete came to: `skipped` is a refusal that is not a failure
+// (an employee who still has tasks).
+export type BulkDeleteOutcome = "deleted" | "skipped" | "failed";
+
+export interface BulkDeleteResult {
+  deleted: number;
+  skipped: number;
+  failed: number;
+}
+
+export type BulkEntityKey = "bulk.entity.clients" | "bulk.entity.projects" | "bulk.entity.tasks" | "bulk.entity.members";
+
+// One deletion after another, each awaited, so each is its own save of the workspace; a failure
+// is only left out of the count and does not stop the others.
+export async function runBulkDelete(
+  ids: Iterable<string>,
+  deleteOne: (id: string) => Promise<BulkDeleteOutcome | boolean | undefined>,
+): Promise<BulkDeleteResult> {
+  const result: BulkDeleteResult = { deleted: 0, skipped: 0, failed: 0 };
+  for (const id of [...ids]) {
+    let outcome: BulkDeleteOutcome;
+    try {
+      const answer = await deleteOne(id);
+      outcome = answer === true ? "deleted" : answer === false || answer === undefined ? "failed" : answer;
+    } catch (error) {
+      console.error(error);
+      outcome = "failed";
+    }
+    result[outcome] += 1;
+  }
+  return result;
+}
+
+type Translate = (key: string, params?: TranslateParams) => string;
+
+export function bulkDeleteConfirmTitle(t: Translate, count: number, entityKey: BulkEntityKey): string {
+  return t("bulk.deleteConfirmTitle", { count, entity: t(entityKey) });
+}
+
+export function bulkDeletedTitle(t: Translate, entityKey: BulkEntityKey, result: BulkDeleteResult): string {
+  if (result.skipped > 0) return t("bulk.deletedWithSkipped", { deleted: result.deleted, skipped: result.skipped });
+  return t("bulk.deleted", { count: result.deleted, entity: t(entityKey) });
+}
