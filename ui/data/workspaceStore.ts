@@ -1,0 +1,180 @@
+import { commandClient, type CommandClient } from "./commands";
+import { sanitizeWorkspace } from "./sanitize";
+import type { StorageSchema, WorkspaceData, WorkspaceSnapshot } from "./types";
+import { deepClone, emptySchema } from "./workspaceUtils";
+
+export interface AdoptOptions {
+  preserveDataIfMissingSchema?: boolean;
+}
+
+export type WorkspaceListener = () => void;
+
+export function snapshotErrorMessage(snapshot: Pick<WorkspaceSnapshot, "status" | "statusMessage">): string {
+  if (typeof snapshot.statusMessage === "string" && snapshot.statusMessage.trim() !== "") {
+    return snapshot.statusMessage;
+  }
+  switch (snapshot.status) {
+    case "blocked":
+      return "Archivo bloqueado";
+    case "permission":
+      return "Sin permisos";
+    case "not_found":
+      return "Archivo no encontrado";
+    case "corrupt":
+      return "Archivo corrupto";
+    default:
+      return "Error de almacenamiento";
+  }
+}
+
+export interface WorkspaceStore {
+  getWorkspaceData(): WorkspaceData;
+  getLastSnapshot(): WorkspaceSnapshot | null;
+  subscribeWorkspace(listener: WorkspaceListener): () => void;
+  notifyWorkspaceListeners(): void;
+  adoptSnapshot(snapshot: WorkspaceSnapshot, options?: AdoptOptions): void;
+  adoptSchema(schema: StorageSchema): void;
+  commitWorkspaceData(data: WorkspaceData): Promise<void>;
+  saveSchema(schema: StorageSchema): Promise<void>;
+  // Runs `change` on a copy of the document as it stands when every earlier change has been
+  // answered; the copy is committed when `change` says so.
+  changeWorkspace<T>(change: (draft: WorkspaceData) => { save: boolean; result: T }): Promise<T>;
+  bootstrapWorkspace(): Promise<WorkspaceSnapshot>;
+  refreshWorkspaceSnapshot(): Promise<WorkspaceSnapshot>;
+  switchWorkspacePath(path: string, createIfMissing: boolean): Promise<WorkspaceSnapshot>;
+  restoreBackup(path: string): Promise<WorkspaceSnapshot>;
+  getDefaultWorkspacePath: CommandClient["workspaceGetDefaultPath"];
+  pickWorkspaceSavePath: CommandClient["workspacePickSavePath"];
+  pickWorkspaceOpenPath: CommandClient["workspacePickOpenPath"];
+  openWorkspaceFolder: CommandClient["workspaceOpenCurrentFolder"];
+  pickBackupFolder: CommandClient["backupPickFolder"];
+  pickBackupFile: CommandClient["backupPickOpenPath"];
+  createBackupNow: CommandClient["backupCreate"];
+}
+
+export function createWorkspaceStore(client: CommandClient = commandClient): WorkspaceStore {
+  let current: StorageSchema = emptySchema();
+  let lastSnapshot: WorkspaceSnapshot | null = null;
+  const listeners = new Set<WorkspaceListener>();
+
+  // Everything that replaces the document runs one at a time, in the order it was asked for,
+  // so an answer adopted late never undoes a change that was saved after it was sent.
+  let tail: Promise<unknown> = Promise.resolve();
+  function inTurn<T>(job: () => Promise<T>): Promise<T> {
+    const run = tail.then(job, job);
+    tail = run.catch(() => undefined);
+    return run;
+  }
+
+  function notifyWorkspaceListeners(): void {
+    for (const listener of [...listeners]) {
+      try {
+        listener();
+      } catch (error) {
+        console.error("workspace listener error", error);
+      }
+    }
+  }
+
+  function adoptSchema(schema: StorageSchema): void {
+    const data = sanitizeWorkspace(schema.data);
+    current = { schemaVersion: typeof schema.schemaVersion === "number" ? schema.schemaVersion : 1, data };
+  }
+
+  function adoptSnapshot(snapshot: WorkspaceSnapshot, options: AdoptOptions = {}): void {
+    lastSnapshot = snapshot;
+    if (snapshot.schema !== null && snapshot.schema !== undefined) {
+      adoptSchema(snapshot.schema);
+      return;
+    }
+    if (!options.preserveDataIfMissingSchema) current = emptySchema();
+  }
+
+  async function saveNow(schema: StorageSchema): Promise<void> {
+    const answer = await client.workspaceSaveSchema(schema);
+    if (answer.status !== "ok") {
+      lastSnapshot = answer;
+      notifyWorkspaceListeners();
+      throw new Error(snapshotErrorMessage(answer));
+    }
+    adoptSnapshot(answer, { preserveDataIfMissingSchema: true });
+    notifyWorkspaceListeners();
+  }
+
+  function schemaFor(data: WorkspaceData): StorageSchema {
+    return { schemaVersion: current.schemaVersion || 1, data: sanitizeWorkspace(data) };
+  }
+
+  async function adoptAnswer(answer: Promise<WorkspaceSnapshot>, options: AdoptOptions): Promise<WorkspaceSnapshot> {
+    const snapshot = await answer;
+    adoptSnapshot(snapshot, options);
+    notifyWorkspaceListeners();
+    return snapshot;
+  }
+
+  return {
+    getWorkspaceData: () => current.data,
+    getLastSnapshot: () => lastSnapshot,
+    subscribeWorkspace(listener) {
+      listeners.add(listener);
+      return () => {
+        listeners.delete(listener);
+      };
+    },
+    notifyWorkspaceListeners,
+    adoptSnapshot,
+    adoptSchema,
+    commitWorkspaceData: (data) => inTurn(() => saveNow(schemaFor(data))),
+    saveSchema: (schema) => inTurn(() => saveNow(schema)),
+    changeWorkspace: (change) =>
+      inTurn(async () => {
+        const draft = deepClone(current.data);
+        const { save, result } = change(draft);
+        if (save) await saveNow(schemaFor(draft));
+        return result;
+      }),
+    bootstrapWorkspace: () => inTurn(() => adoptAnswer(client.workspaceBootstrap(), {})),
+    refreshWorkspaceSnapshot: () =>
+      inTurn(() => adoptAnswer(client.workspaceGetSnapshot(), { preserveDataIfMissingSchema: true })),
+    switchWorkspacePath: (path, createIfMissing) =>
+      inTurn(async () => {
+        const answer = await client.workspaceSetCurrentPath(path, createIfMissing);
+        adoptSnapshot(answer, { preserveDataIfMissingSchema: true });
+        notifyWorkspaceListeners();
+        if (answer.status !== "ok") throw new Error(snapshotErrorMessage(answer));
+        return answer;
+      }),
+    restoreBackup: (path) =>
+      inTurn(() => adoptAnswer(client.backupRestore(path), { preserveDataIfMissingSchema: true })),
+    getDefaultWorkspacePath: () => client.workspaceGetDefaultPath(),
+    pickWorkspaceSavePath: () => client.workspacePickSavePath(),
+    pickWorkspaceOpenPath: () => client.workspacePickOpenPath(),
+    openWorkspaceFolder: () => client.workspaceOpenCurrentFolder(),
+    pickBackupFolder: () => client.backupPickFolder(),
+    pickBackupFile: () => client.backupPickOpenPath(),
+    createBackupNow: () => client.backupCreate(),
+  };
+}
+
+export const workspaceStore = createWorkspaceStore();
+export const {
+  getWorkspaceData,
+  getLastSnapshot,
+  subscribeWorkspace,
+  notifyWorkspaceListeners,
+  adoptSnapshot,
+  adoptSchema,
+  commitWorkspaceData,
+  saveSchema,
+  bootstrapWorkspace,
+  refreshWorkspaceSnapshot,
+  switchWorkspacePath,
+  restoreBackup,
+  getDefaultWorkspacePath,
+  pickWorkspaceSavePath,
+  pickWorkspaceOpenPath,
+  openWorkspaceFolder,
+  pickBackupFolder,
+  pickBackupFile,
+  createBackupNow,
+} = workspaceStore;

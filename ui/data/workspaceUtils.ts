@@ -1,0 +1,63 @@
+import type { StorageSchema, WorkspaceData } from "./types";
+
+const isoDay = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+// Days since the epoch of a real YYYY-MM-DD calendar date, or null. Counting in UTC days keeps
+// a change of daylight-saving time out of the difference.
+function dayNumber(text: unknown): number | null {
+  if (typeof text !== "string") return null;
+  const m = isoDay.exec(text);
+  if (!m) return null;
+  const [y, mo, d] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  const date = new Date(Date.UTC(2000, 0, 1));
+  date.setUTCFullYear(y, mo - 1, d);
+  if (date.getUTCFullYear() !== y || date.getUTCMonth() !== mo - 1 || date.getUTCDate() !== d) return null;
+  return Math.round(date.getTime() / 86_400_000);
+}
+
+export function computeDurationDays(start: string, end: string): number {
+  const a = dayNumber(start);
+  const b = dayNumber(end);
+  if (a === null || b === null) return 0;
+  return b - a + 1;
+}
+
+export function isValidDateRange(start: string, end: string): boolean {
+  const a = dayNumber(start);
+  const b = dayNumber(end);
+  return a !== null && b !== null && b >= a;
+}
+
+export function nowIso(): string {
+  return new Date().toISOString();
+}
+
+export function todayIso(): string {
+  const now = new Date();
+  const pad = (n: number, w = 2) => String(n).padStart(w, "0");
+  return `${pad(now.getFullYear(), 4)}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+}
+
+export function newId(): string {
+  return crypto.randomUUID().toLowerCase();
+}
+
+export function collapseWhitespace(text: string): string {
+  return (text ?? "").trim().replace(/\s+/g, " ");
+}
+
+export function foldText(text: string): string {
+  return collapseWhitespace(text).toLowerCase().normalize("NFD").replace(/[\u0300-\u036f]/g, "");
+}
+
+export function emptyWorkspaceData(): WorkspaceData {
+  return { clients: [], projects: [], tasks: [], members: [], budgets: [], budgetLines: [] };
+}
+
+export function emptySchema(): StorageSchema {
+  return { schemaVersion: 1, data: emptyWorkspaceData() };
+}
+
+export function deepClone<T>(value: T): T {
+  return structuredClone(value);
+}
