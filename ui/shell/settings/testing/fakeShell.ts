@@ -1,0 +1,95 @@
+// A stand-in for the desktop shell's page bridge in the interface's unit tests: an in-memory
+// settings.json behind the store commands, and scripted answers for every other command.
+// The browser tests run the same views against the real window and core.
+
+type Answer = unknown | ((args: Record<string, unknown>) => unknown);
+
+export interface FakeShell {
+  calls: { cmd: string; args: Record<string, unknown> }[];
+  settingsFile: Record<string, unknown>;
+  // Answers `cmd` with the value (or the function's result) from now on.
+  answer(cmd: string, value: Answer): void;
+  // Rejects `cmd` with the text from now on.
+  reject(cmd: string, text: string): void;
+  // Holds the answers of `cmd` until `release` is called.
+  hold(cmd: string): { release(): void };
+  uninstall(): void;
+}
+
+export function installFakeShell(settings?: Record<string, unknown>): FakeShell {
+  const calls: FakeShell["calls"] = [];
+  const settingsFile: Record<string, unknown> = settings ? { settings: structuredClone(settings) } : {};
+  const answers = new Map<string, { ok: boolean; value: Answer }>();
+  const holds = new Map<string, Promise<void>>();
+
+  const store = (cmd: string, args: Record<string, unknown>): unknown => {
+    const key = String(args.key);
+    switch (cmd) {
+      case "plugin:store|load":
+        return 1;
+      case "plugin:store|get":
+        return Object.hasOwn(settingsFile, key) ? [structuredClone(settingsFile[key]), true] : [null, false];
+      case "plugin:store|set":
+        settingsFile[key] = structuredClone(args.value);
+        return null;
+      case "plugin:store|delete":
+        delete settingsFile[key];
+        return null;
+      default:
+        return null;
+    }
+  };
+
+  const invoke = async (cmd: string, args: Record<string, unknown> = {}) => {
+    calls.push({ cmd, args: structuredClone(args) });
+    const held = holds.get(cmd);
+    if (held) await held;
+    const scripted = answers.get(cmd);
+    if (!scripted && cmd.startsWith("plugin:store|")) return store(cmd, args);
+    if (!scripted) throw `Command ${cmd} not found`;
+    const value = typeof scripted.value === "function" ? (scripted.value as (a: Record<string, unknown>) => unknown)(args) : scripted.value;
+    if (!scripted.ok) throw value;
+    return structuredClone(value);
+  };
+
+  const host = window as unknown as { __TESSEL__?: unknown };
+  host.__TESSEL__ = { invoke };
+
+  return {
+    calls,
+    settingsFile,
+    answer: (cmd, value) => answers.set(cmd, { ok: true, value }),
+    reject: (cmd, text) => answers.set(cmd, { ok: false, value: text }),
+    hold(cmd) {
+      let release!: () => void;
+      holds.set(cmd, new Promise<void>((resolve) => (release = resolve)));
+      return {
+        release: () => {
+          holds.delete(cmd);
+          release();
+        },
+      };
+    },
+    uninstall: () => {
+      delete host.__TESSEL__;
+    },
+  };
+}
+
+export const okSnapshot = (path = "/datos/taller.tessel", statusMessage = "OK") => ({
+  config: { dbPath: path },
+  currentDbPath: path,
+  status: "ok",
+  statusMessage,
+  lockInfo: null,
+  schema: { schemaVersion: 1, data: { clients: [], projects: [], tasks: [], members: [], budgets: [], budgetLines: [] } },
+});
+
+export const failedSnapshot = (status: string, statusMessage: string | null, path = "/datos/taller.tessel") => ({
+  config: { dbPath: path },
+  currentDbPath: path,
+  status,
+  statusMessage,
+  lockInfo: null,
+  schema: null,
+});
