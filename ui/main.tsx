@@ -1,9 +1,4 @@
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
 import "./styles/index.css";
+import { startApp } from "./shell/root/startApp";
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <main className="app-placeholder">Tessel</main>
-  </StrictMode>,
-);
+void startApp();

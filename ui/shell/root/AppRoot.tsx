@@ -1,0 +1,66 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { BrowserRouter } from "react-router";
+import { useApp } from "../../data/appContext";
+import { isOnboardingCompleted } from "../../data/settings";
+import { getLastSnapshot, subscribeWorkspace } from "../../data/workspaceStore";
+import { AppLayout } from "../layout/AppLayout";
+import { TitleBar } from "../titlebar/TitleBar";
+import { ToastArea } from "../toast/ToastArea";
+import { UpdateBanner } from "../updates/UpdateBanner";
+import { checkForUpdates, useUpdateState } from "../updates/updateState";
+import { TooltipProvider } from "../widgets/tooltip";
+import { AppRoutes } from "./AppRoutes";
+import { FirstRunPlaceholder as OnboardingFlow } from "./FirstRunPlaceholder";
+import { nextRememberedPath, showsFirstRun } from "./firstRunGate";
+import { PdfPreviewDialog } from "./PdfPreviewPlaceholder";
+
+export function AppRoot() {
+  // Read only so the root renders again on every change of settings, language or theme.
+  useApp();
+  const updater = useUpdateState();
+  const [snapshot, setSnapshot] = useState(getLastSnapshot);
+  const [firstRunCompleted, setFirstRunCompleted] = useState(false);
+  const [routeTreeKey, setRouteTreeKey] = useState(0);
+  const rememberedDbPath = useRef<string | null>(null);
+  const updateCheckStarted = useRef(false);
+
+  useEffect(() => {
+    rememberedDbPath.current = getLastSnapshot()?.currentDbPath ?? null;
+    setSnapshot(getLastSnapshot());
+    return subscribeWorkspace(() => {
+      const next = getLastSnapshot();
+      setSnapshot(next);
+      const step = nextRememberedPath(rememberedDbPath.current, next);
+      rememberedDbPath.current = step.remembered;
+      if (step.rebuild) setRouteTreeKey((key) => key + 1);
+    });
+  }, []);
+
+  useEffect(() => {
+    if (updateCheckStarted.current) return;
+    updateCheckStarted.current = true;
+    void checkForUpdates();
+  }, []);
+
+  const completeFirstRun = useCallback(() => setFirstRunCompleted(true), []);
+  const firstRun = showsFirstRun({ firstRunCompleted, snapshot, onboardingCompleted: isOnboardingCompleted() });
+
+  return (
+    <TooltipProvider>
+      <TitleBar />
+      <ToastArea />
+      <PdfPreviewDialog />
+      <div className="pt-[38px]">
+        {firstRun ? (
+          <OnboardingFlow onComplete={completeFirstRun} />
+        ) : (
+          <BrowserRouter>
+            <AppLayout banner={updater.available ? <UpdateBanner updater={updater} /> : null}>
+              <AppRoutes key={routeTreeKey} />
+            </AppLayout>
+          </BrowserRouter>
+        )}
+      </div>
+    </TooltipProvider>
+  );
+}

@@ -1,0 +1,11 @@
+import { PendingPage } from "./PendingPage";
+
+// The pages of the route table. Each stands in with a plain page until its own view is built.
+export const HomePage = () => <PendingPage title="Inicio" />;
+export const ClientsPage = () => <PendingPage title="Clientes" />;
+export const ClientDetailPage = () => <PendingPage title="Cliente" />;
+export const ProjectsPage = () => <PendingPage title="Proyectos" />;
+export const ProjectDetailPage = () => <PendingPage title="Proyecto" />;
+export const TasksPage = () => <PendingPage title="Tareas" />;
+export const EmployeesPage = () => <PendingPage title="Empleados" />;
+export const SettingsPage = () => <PendingPage title="Ajustes" />;
