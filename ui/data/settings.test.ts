@@ -181,6 +181,15 @@ describe("settings store", () => {
     expect(listener).not.toHaveBeenCalled();
   });
 
+  it("keeps both of two saves started together", async () => {
+    const file = memoryFile({ settings: { company_name: "Taller" } });
+    const store = createSettingsStore(file.open);
+    await store.loadInitialSettings();
+    const [, second] = await Promise.all([store.savePartialSettings({ themeMode: "light" }), store.savePartialSettings({ locale: "en" })]);
+    expect(second).toMatchObject({ themeMode: "light", locale: "en", company_name: "Taller" });
+    expect(file.saved().settings).toEqual(second);
+  });
+
   it("never winds back the time of the core's daily backup", async () => {
     const file = memoryFile({ settings: { last_auto_backup_at: "2026-01-01T08:00:00+00:00" } });
     const store = createSettingsStore(file.open);

@@ -128,7 +128,16 @@ export function createSettingsStore(openFile: () => Promise<KeyValueStore> = ope
     return (initialLoad ??= loadSettings());
   }
 
-  async function savePartialSettings(partial: Partial<AppSettings>): Promise<AppSettings> {
+  // Saves run one after another, each merging over what the previous one stored, so two quick
+  // changes (theme, then language) never drop one another.
+  let saving: Promise<unknown> = Promise.resolve();
+  function savePartialSettings(partial: Partial<AppSettings>): Promise<AppSettings> {
+    const run = saving.then(() => saveNow(partial));
+    saving = run.catch(() => undefined);
+    return run;
+  }
+
+  async function saveNow(partial: Partial<AppSettings>): Promise<AppSettings> {
     const store = await openOnce();
     const current = await loadSettings();
     const next = sanitizeSettings({ ...current, ...partial });
