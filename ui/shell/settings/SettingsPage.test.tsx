@@ -58,6 +58,15 @@ describe("SettingsPage", () => {
     expect(await screen.findByText("1.6.2")).toBeTruthy();
   });
 
+  it("shows 'No disponible' when the shell cannot give its version", async () => {
+    shell = installFakeShell();
+    shell.reject("plugin:app|version", "Command plugin:app|version not allowed by ACL");
+    modules = await freshModules();
+    const { SettingsPage } = await import("./SettingsPage");
+    await renderInApp(modules, <SettingsPage />, "/ajustes?section=about");
+    expect(await screen.findByText("No disponible")).toBeTruthy();
+  });
+
   it("discards unsaved company edits when another section is chosen", async () => {
     await renderPage("/ajustes?section=company", { company_name: "Taller Norte" });
     const name = (await screen.findByLabelText("Nombre de la empresa")) as HTMLInputElement;
