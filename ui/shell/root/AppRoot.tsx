@@ -10,7 +10,7 @@ import { UpdateBanner } from "../updates/UpdateBanner";
 import { checkForUpdates, useUpdateState } from "../updates/updateState";
 import { TooltipProvider } from "../widgets/tooltip";
 import { AppRoutes } from "./AppRoutes";
-import { FirstRunPlaceholder as OnboardingFlow } from "./FirstRunPlaceholder";
+import { OnboardingFlow } from "../setup/OnboardingFlow";
 import { nextRememberedPath, showsFirstRun } from "./firstRunGate";
 import { PdfPreviewDialog } from "./PdfPreviewPlaceholder";
 

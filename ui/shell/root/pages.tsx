@@ -8,4 +8,4 @@ export const ProjectsPage = () => <PendingPage title="Proyectos" />;
 export const ProjectDetailPage = () => <PendingPage title="Proyecto" />;
 export const TasksPage = () => <PendingPage title="Tareas" />;
 export const EmployeesPage = () => <PendingPage title="Empleados" />;
-export const SettingsPage = () => <PendingPage title="Ajustes" />;
+export { SettingsPage } from "../settings/SettingsPage";
