@@ -1,0 +1,179 @@
+#include "database/data_file.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "database/sqlite_statement.hpp"
+
+namespace tessel {
+
+namespace {
+
+// Read-write, create, multi-thread. Deliberately without SQLITE_OPEN_URI: the data path
+// comes from the user's configuration, and a name beginning "file:" must not be able to
+// change how the file is opened (another VFS, an in-memory database, read-only mode).
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr const char* kPragmas = "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;";
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS meta (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS clients (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  contact_person TEXT,
+  phone TEXT,
+  email TEXT,
+  address TEXT,
+  cif_nif TEXT,
+  notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS projects (
+  id TEXT PRIMARY KEY,
+  client_id TEXT NOT NULL REFERENCES clients(id),
+  display_order INTEGER NOT NULL DEFAULT 0,
+  name TEXT NOT NULL,
+  scale_model TEXT,
+  dimensions TEXT,
+  materials TEXT,
+  color_hex TEXT,
+  start_date TEXT,
+  delivery_date TEXT,
+  notes TEXT,
+  priority TEXT,
+  status TEXT NOT NULL DEFAULT 'pending',
+  assigned_to TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS tasks (
+  id TEXT PRIMARY KEY,
+  project_id TEXT NOT NULL REFERENCES projects(id),
+  task_order INTEGER NOT NULL DEFAULT 0,
+  title TEXT NOT NULL,
+  start_date TEXT,
+  end_date TEXT,
+  duration_days INTEGER,
+  member_id TEXT,
+  status TEXT NOT NULL DEFAULT 'pendiente',
+  notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS members (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  last_name TEXT,
+  birth_date TEXT,
+  mobile TEXT,
+  email TEXT,
+  role TEXT,
+  color_hex TEXT,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS budgets (
+  project_id TEXT PRIMARY KEY REFERENCES projects(id),
+  budget_status TEXT NOT NULL DEFAULT 'draft',
+  tax_rate REAL NOT NULL DEFAULT 21.0,
+  discount REAL NOT NULL DEFAULT 0.0,
+  valid_until TEXT,
+  notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS budget_lines (
+  id TEXT PRIMARY KEY,
+  project_id TEXT NOT NULL REFERENCES projects(id),
+  line_order INTEGER NOT NULL DEFAULT 0,
+  concept TEXT NOT NULL,
+  quantity REAL NOT NULL DEFAULT 1.0,
+  unit_price REAL NOT NULL DEFAULT 0.0,
+  subtotal REAL NOT NULL DEFAULT 0.0,
+  notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+)sql";
+
+constexpr const char* kSeedVersion = "INSERT OR IGNORE INTO meta (key, value) VALUES ('schema_version', '1')";
+
+}  // namespace
+
+Expected<Connection, StoreError> open_connection(const std::filesystem::path& path) {
+  using Result = Expected<Connection, StoreError>;
+  if (const auto parent = path.parent_path(); !parent.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    if (ec) return Result::failure(StoreError::io_error(ec));
+  }
+  auto opened = Connection::open(path, kOpenFlags);
+  if (!opened) return opened;
+  Connection connection = std::move(opened).value();
+  if (sqlite3_busy_timeout(connection.handle(), kBusyTimeoutMs) != SQLITE_OK) {
+    return Result::failure(connection.last_error());
+  }
+  // The first statement that reads the file: a file that is no database fails here.
+  if (auto done = connection.execute(kPragmas); !done) return Result::failure(std::move(done).error());
+  if (auto done = init_schema(connection); !done) return Result::failure(std::move(done).error());
+  return connection;
+}
+
+Status<StoreError> init_schema(Connection& connection) {
+  if (auto done = connection.execute(kSchema); !done) return done;
+  if (auto done = connection.execute(kSeedVersion); !done) return done;
+  // Data files of earlier versions lack these three project columns; existing rows take
+  // the column's default.
+  if (auto done = ensure_column(connection, "projects", "status",
+                                "ALTER TABLE projects ADD COLUMN status TEXT NOT NULL DEFAULT 'pending'");
+      !done) {
+    return done;
+  }
+  if (auto done = ensure_column(connection, "projects", "assigned_to", "ALTER TABLE projects ADD COLUMN assigned_to TEXT");
+      !done) {
+    return done;
+  }
+  return ensure_column(connection, "projects", "display_order",
+                       "ALTER TABLE projects ADD COLUMN display_order INTEGER NOT NULL DEFAULT 0");
+}
+
+Expected<std::vector<std::string>, StoreError> table_column_names(Connection& connection, std::string_view table) {
+  using Result = Expected<std::vector<std::string>, StoreError>;
+  // The table-valued form of PRAGMA table_info takes the table's name as a parameter.
+  auto statement = Statement::prepare(connection, "SELECT name FROM pragma_table_info(?1)");
+  if (!statement) return Result::failure(std::move(statement).error());
+  Statement& query = statement.value();
+  if (auto bound = query.bind_text(1, table); !bound) return Result::failure(std::move(bound).error());
+  std::vector<std::string> names;
+  while (true) {
+    auto row = query.step();
+    if (!row) return Result::failure(std::move(row).error());
+    if (!row.value()) break;
+    auto name = query.column_text(0);
+    if (!name) return Result::failure(std::move(name).error());
+    if (!name.value()) return Result::failure(query.column_type_error(0));
+    names.push_back(std::move(*name.value()));
+  }
+  return names;
+}
+
+Status<StoreError> ensure_column(Connection& connection, std::string_view table, std::string_view column,
+                                 const char* add_column_sql) {
+  auto names = table_column_names(connection, table);
+  if (!names) return Status<StoreError>::failure(std::move(names).error());
+  if (std::find(names.value().begin(), names.value().end(), column) != names.value().end()) {
+    return success<StoreError>();
+  }
+  return connection.execute(add_column_sql);
+}
+
+}  // namespace tessel

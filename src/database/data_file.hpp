@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/sqlite_connection.hpp"
+#include "database/store_error.hpp"
+#include "lib/result.hpp"
+
+namespace tessel {
+
+// Opens (creating it and its folders when missing) the data file at `path`, read-write,
+// in multi-thread mode (no per-connection mutex: one thread at a time), with a 5,000 ms
+// busy timeout, WAL journaling and foreign keys on, and brings its schema up to date.
+// The path is taken as a plain file name: a name beginning "file:" is a file of that name.
+// On failure no connection is left open; schema steps already done stay in the file.
+Expected<Connection, StoreError> open_connection(const std::filesystem::path& path);
+
+// Creates the seven tables when missing, seeds `schema_version` '1' when absent, and adds
+// the columns that older data files lack. Changes nothing on an up-to-date file.
+Status<StoreError> init_schema(Connection& connection);
+
+// The names of a table's columns, in their order.
+Expected<std::vector<std::string>, StoreError> table_column_names(Connection& connection, std::string_view table);
+
+// Runs `add_column_sql` (a fixed ALTER TABLE text) unless `table` already has a column
+// named exactly `column`.
+Status<StoreError> ensure_column(Connection& connection, std::string_view table, std::string_view column,
+                                 const char* add_column_sql);
+
+}  // namespace tessel

@@ -1,0 +1,132 @@
+#include "database/sqlite_statement.hpp"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "database/utf8_check.hpp"
+
+namespace tessel {
+
+namespace {
+
+const char* kind_name(int type) {
+  switch (type) {
+    case SQLITE_NULL: return "Null";
+    case SQLITE_INTEGER: return "Integer";
+    case SQLITE_FLOAT: return "Real";
+    case SQLITE_TEXT: return "Text";
+    default: return "Blob";
+  }
+}
+
+}  // namespace
+
+Statement::~Statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    if (stmt_) sqlite3_finalize(stmt_);
+    stmt_ = std::exchange(other.stmt_, nullptr);
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+Expected<Statement, StoreError> Statement::prepare(Connection& connection, std::string_view sql) {
+  using Result = Expected<Statement, StoreError>;
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(connection.handle(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) return Result::failure(connection.last_error());
+  if (!stmt) return Result::failure(StoreError::database("empty statement", SQLITE_MISUSE));
+  return Statement(stmt, connection.handle());
+}
+
+Status<StoreError> Statement::check_bind(int rc) const {
+  if (rc == SQLITE_OK) return success<StoreError>();
+  return Status<StoreError>::failure(StoreError::database(sqlite3_errmsg(db_), rc));
+}
+
+Status<StoreError> Statement::bind_text(int index, std::string_view value) {
+  // SQLITE_TRANSIENT: SQLite copies the text, so the caller's buffer need not outlive the step.
+  return check_bind(sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+Status<StoreError> Statement::bind_optional_text(int index, const std::optional<std::string>& value) {
+  return value ? bind_text(index, *value) : bind_null(index);
+}
+
+Status<StoreError> Statement::bind_int64(int index, std::int64_t value) {
+  return check_bind(sqlite3_bind_int64(stmt_, index, value));
+}
+
+Status<StoreError> Statement::bind_double(int index, double value) {
+  return check_bind(sqlite3_bind_double(stmt_, index, value));
+}
+
+Status<StoreError> Statement::bind_null(int index) { return check_bind(sqlite3_bind_null(stmt_, index)); }
+
+Expected<bool, StoreError> Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return Expected<bool, StoreError>::failure(StoreError::database(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_)));
+}
+
+void Statement::reset() noexcept {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+Expected<int, StoreError> Statement::column_index(std::string_view name) const {
+  const int count = sqlite3_column_count(stmt_);
+  for (int i = 0; i < count; ++i) {
+    const char* column = sqlite3_column_name(stmt_, i);
+    if (column && name == column) return i;
+  }
+  return Expected<int, StoreError>::failure(StoreError::database("Invalid column name: " + std::string(name)));
+}
+
+StoreError Statement::column_type_error(int index) const {
+  const char* name = sqlite3_column_name(stmt_, index);
+  return StoreError::database(std::string("Invalid column type ") + kind_name(sqlite3_column_type(stmt_, index)) +
+                              " at index: " + std::to_string(index) + ", name: " + (name ? name : ""));
+}
+
+Expected<std::optional<std::string>, StoreError> Statement::column_text(int index) const {
+  using Result = Expected<std::optional<std::string>, StoreError>;
+  const int type = sqlite3_column_type(stmt_, index);
+  if (type == SQLITE_NULL) return std::optional<std::string>();
+  if (type != SQLITE_TEXT) return Result::failure(column_type_error(index));
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+  const std::string_view text(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+  if (!store_detail::valid_utf8(text)) {
+    const char* name = sqlite3_column_name(stmt_, index);
+    return Result::failure(StoreError::database("Invalid UTF-8 text at index: " + std::to_string(index) +
+                                                ", name: " + (name ? name : "")));
+  }
+  return std::optional<std::string>(std::in_place, text);
+}
+
+Expected<std::optional<std::int64_t>, StoreError> Statement::column_int64(int index) const {
+  using Result = Expected<std::optional<std::int64_t>, StoreError>;
+  const int type = sqlite3_column_type(stmt_, index);
+  if (type == SQLITE_NULL) return std::optional<std::int64_t>();
+  if (type != SQLITE_INTEGER) return Result::failure(column_type_error(index));
+  return std::optional<std::int64_t>(sqlite3_column_int64(stmt_, index));
+}
+
+Expected<std::optional<double>, StoreError> Statement::column_double(int index) const {
+  using Result = Expected<std::optional<double>, StoreError>;
+  const int type = sqlite3_column_type(stmt_, index);
+  if (type == SQLITE_NULL) return std::optional<double>();
+  if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return Result::failure(column_type_error(index));
+  return std::optional<double>(sqlite3_column_double(stmt_, index));
+}
+
+}  // namespace tessel

@@ -1,0 +1,152 @@
+#pragma once
+
+// How each table's columns map to the record fields, and the fixed SQL that reads and
+// writes them. Columns are listed in the schema's order, which is also the order of the
+// SELECT columns and of the INSERT parameters ?1..?N. Private to src/database.
+//
+// NULL rule: a `required` column fails the load on NULL; any other column reads NULL as
+// the field's default (the record's member initialiser): empty text, no value for an
+// optional text, 0, "pending", 21.0 and so on.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "model/records.hpp"
+
+namespace tessel::store_detail {
+
+template <class R>
+using FieldPtr = std::variant<std::string R::*, std::optional<std::string> R::*, std::int64_t R::*, double R::*,
+                              bool R::*>;
+
+template <class R>
+struct Column {
+  const char* name;
+  FieldPtr<R> field;
+  bool required;
+};
+
+template <class R, std::size_t N>
+struct TableSpec {
+  const char* select_sql;
+  const char* insert_sql;
+  std::array<Column<R>, N> columns;
+};
+
+constexpr bool kRequired = true;
+constexpr bool kDefault = false;
+
+inline constexpr TableSpec<Client, 10> kClientsTable{
+    "SELECT id, name, contact_person, phone, email, address, cif_nif, notes, created_at, updated_at "
+    "FROM clients ORDER BY name COLLATE NOCASE ASC, created_at ASC",
+    "INSERT INTO clients (id, name, contact_person, phone, email, address, cif_nif, notes, created_at, updated_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+    {{{"id", &Client::id, kRequired},
+      {"name", &Client::name, kRequired},
+      {"contact_person", &Client::contactPerson, kDefault},
+      {"phone", &Client::phone, kDefault},
+      {"email", &Client::email, kDefault},
+      {"address", &Client::address, kDefault},
+      {"cif_nif", &Client::cifNif, kDefault},
+      {"notes", &Client::notes, kDefault},
+      {"created_at", &Client::createdAt, kRequired},
+      {"updated_at", &Client::updatedAt, kRequired}}}};
+
+inline constexpr TableSpec<Project, 16> kProjectsTable{
+    "SELECT id, client_id, display_order, name, scale_model, dimensions, materials, color_hex, start_date, "
+    "delivery_date, notes, priority, status, assigned_to, created_at, updated_at FROM projects "
+    "ORDER BY CASE WHEN display_order > 0 THEN 0 ELSE 1 END, display_order ASC, created_at ASC",
+    "INSERT INTO projects (id, client_id, display_order, name, scale_model, dimensions, materials, color_hex, "
+    "start_date, delivery_date, notes, priority, status, assigned_to, created_at, updated_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)",
+    {{{"id", &Project::id, kRequired},
+      {"client_id", &Project::clientId, kRequired},
+      {"display_order", &Project::displayOrder, kDefault},
+      {"name", &Project::name, kRequired},
+      {"scale_model", &Project::scaleModel, kDefault},
+      {"dimensions", &Project::dimensions, kDefault},
+      {"materials", &Project::materials, kDefault},
+      {"color_hex", &Project::colorHex, kDefault},
+      {"start_date", &Project::startDateISO, kDefault},
+      {"delivery_date", &Project::deliveryDateISO, kDefault},
+      {"notes", &Project::notes, kDefault},
+      {"priority", &Project::priority, kDefault},
+      {"status", &Project::status, kDefault},
+      {"assigned_to", &Project::assignedTo, kDefault},
+      {"created_at", &Project::createdAt, kRequired},
+      {"updated_at", &Project::updatedAt, kRequired}}}};
+
+inline constexpr TableSpec<Task, 12> kTasksTable{
+    "SELECT id, project_id, task_order, title, start_date, end_date, duration_days, member_id, status, notes, "
+    "created_at, updated_at FROM tasks ORDER BY project_id COLLATE NOCASE ASC, task_order ASC, created_at ASC",
+    "INSERT INTO tasks (id, project_id, task_order, title, start_date, end_date, duration_days, member_id, status, "
+    "notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+    {{{"id", &Task::id, kRequired},
+      {"project_id", &Task::projectId, kRequired},
+      {"task_order", &Task::order, kRequired},
+      {"title", &Task::title, kRequired},
+      {"start_date", &Task::startDateISO, kDefault},
+      {"end_date", &Task::endDateISO, kDefault},
+      {"duration_days", &Task::durationDays, kDefault},
+      {"member_id", &Task::memberId, kDefault},
+      {"status", &Task::status, kRequired},
+      {"notes", &Task::notes, kDefault},
+      {"created_at", &Task::createdAt, kRequired},
+      {"updated_at", &Task::updatedAt, kRequired}}}};
+
+inline constexpr TableSpec<Member, 11> kMembersTable{
+    "SELECT id, name, last_name, birth_date, mobile, email, role, color_hex, is_active, created_at, updated_at "
+    "FROM members ORDER BY last_name COLLATE NOCASE ASC, name COLLATE NOCASE ASC, created_at ASC",
+    "INSERT INTO members (id, name, last_name, birth_date, mobile, email, role, color_hex, is_active, created_at, "
+    "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+    {{{"id", &Member::id, kRequired},
+      {"name", &Member::name, kRequired},
+      {"last_name", &Member::lastName, kDefault},
+      {"birth_date", &Member::birthDateISO, kDefault},
+      {"mobile", &Member::mobile, kDefault},
+      {"email", &Member::email, kDefault},
+      {"role", &Member::role, kDefault},
+      {"color_hex", &Member::colorHex, kDefault},
+      {"is_active", &Member::isActive, kRequired},
+      {"created_at", &Member::createdAt, kRequired},
+      {"updated_at", &Member::updatedAt, kRequired}}}};
+
+// A project has at most one budget: a second record for the same project replaces the
+// first, every column but the key taken from the later record.
+inline constexpr TableSpec<Budget, 8> kBudgetsTable{
+    "SELECT project_id, budget_status, tax_rate, discount, valid_until, notes, created_at, updated_at "
+    "FROM budgets ORDER BY created_at ASC",
+    "INSERT INTO budgets (project_id, budget_status, tax_rate, discount, valid_until, notes, created_at, updated_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+    "ON CONFLICT(project_id) DO UPDATE SET budget_status = excluded.budget_status, tax_rate = excluded.tax_rate, "
+    "discount = excluded.discount, valid_until = excluded.valid_until, notes = excluded.notes, "
+    "created_at = excluded.created_at, updated_at = excluded.updated_at",
+    {{{"project_id", &Budget::projectId, kRequired},
+      {"budget_status", &Budget::budgetStatus, kDefault},
+      {"tax_rate", &Budget::taxRate, kDefault},
+      {"discount", &Budget::discount, kDefault},
+      {"valid_until", &Budget::validUntil, kDefault},
+      {"notes", &Budget::notes, kDefault},
+      {"created_at", &Budget::createdAt, kRequired},
+      {"updated_at", &Budget::updatedAt, kRequired}}}};
+
+inline constexpr TableSpec<BudgetLine, 10> kBudgetLinesTable{
+    "SELECT id, project_id, line_order, concept, quantity, unit_price, subtotal, notes, created_at, updated_at "
+    "FROM budget_lines ORDER BY project_id COLLATE NOCASE ASC, line_order ASC, created_at ASC",
+    "INSERT INTO budget_lines (id, project_id, line_order, concept, quantity, unit_price, subtotal, notes, "
+    "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+    {{{"id", &BudgetLine::id, kRequired},
+      {"project_id", &BudgetLine::projectId, kRequired},
+      {"line_order", &BudgetLine::order, kRequired},
+      {"concept", &BudgetLine::concept_, kRequired},
+      {"quantity", &BudgetLine::quantity, kDefault},
+      {"unit_price", &BudgetLine::unitPrice, kDefault},
+      {"subtotal", &BudgetLine::subtotal, kDefault},
+      {"notes", &BudgetLine::notes, kDefault},
+      {"created_at", &BudgetLine::createdAt, kRequired},
+      {"updated_at", &BudgetLine::updatedAt, kRequired}}}};
+
+}  // namespace tessel::store_detail
