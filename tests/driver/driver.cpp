@@ -1,17 +1,38 @@
-// Reads one JSON command call per line from standard input and prints one JSON answer per line.
-// The command table joins here once it exists.
+// tessel-driver: runs the core's commands for end-to-end tests. Reads one call per line,
+// {"cmd": name, "args": {...}}, and prints one answer per line, {"ok": value} or {"err": text}.
+// The application data folder comes from XDG_DATA_HOME, as in the program itself.
 #include <iostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "lib/command_table.hpp"
+#include "lib/lock_file.hpp"
+#include "lib/runtime_state.hpp"
+#include "lib/services.hpp"
+
 int main() {
+  tessel::AppServices app;
+  tessel::RuntimeState state;
+
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
-    nlohmann::json answer;
-    answer["err"] = "driver: no commands yet";
-    std::cout << answer.dump() << std::endl;
+    nlohmann::json out;
+    auto call = nlohmann::json::parse(line, nullptr, false);
+    if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+      out["err"] = "driver: a call is one JSON object with a string \"cmd\"";
+    } else {
+      const std::string name = call["cmd"].get<std::string>();
+      const nlohmann::json args = call.value("args", nlohmann::json::object());
+      auto answer = tessel::dispatch_command(app, state, name, args);
+      if (!answer) out["err"] = "Command " + name + " not found";
+      else if (answer->ok) out["ok"] = answer->value;
+      else out["err"] = answer->error;
+    }
+    std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
   }
+  // Like the window's exit hook: give the lock back when the input ends.
+  tessel::release_active_lock(state);
   return 0;
 }

@@ -1,0 +1,92 @@
+#include "lib/command_args.hpp"
+
+#include "lib/text.hpp"
+
+namespace tessel {
+
+namespace {
+
+using nlohmann::json;
+
+template <class T>
+Expected<T> reject(std::string_view command, std::string_view key, std::string_view why) {
+  return Expected<T>::failure(invalid_args_text(command, key, why));
+}
+
+}  // namespace
+
+std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view why) {
+  return fill("invalid args `{}` for command `{}`: {}", {key, command, why});
+}
+
+std::string describe_json_value(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+    case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
+    case json::value_t::string: return "string " + v.dump(-1, ' ', false, json::error_handler_t::replace);
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    case json::value_t::binary: return "byte array";
+    case json::value_t::discarded: break;
+  }
+  return "unknown";
+}
+
+std::string invalid_type_text(const json& value, std::string_view expected) {
+  return "invalid type: " + describe_json_value(value) + ", expected " + std::string(expected);
+}
+
+Expected<json> value_arg(std::string_view command, const json& args, std::string_view key) {
+  if (args.is_binary()) {
+    return reject<json>(command, key,
+                        fill("command {} expected a value for key {} but the IPC call used a bytes payload",
+                             {command, key}));
+  }
+  if (args.is_object()) {
+    if (auto it = args.find(key); it != args.end()) return *it;
+  }
+  return reject<json>(command, key, fill("command {} missing required key {}", {command, key}));
+}
+
+Expected<std::string> string_arg(std::string_view command, const json& args, std::string_view key) {
+  auto value = value_arg(command, args, key);
+  if (!value) return Expected<std::string>::failure(value.error());
+  if (!value.value().is_string()) return reject<std::string>(command, key, invalid_type_text(value.value(), "a string"));
+  return value.value().get<std::string>();
+}
+
+Expected<bool> bool_arg(std::string_view command, const json& args, std::string_view key) {
+  auto value = value_arg(command, args, key);
+  if (!value) return Expected<bool>::failure(value.error());
+  if (!value.value().is_boolean()) return reject<bool>(command, key, invalid_type_text(value.value(), "a boolean"));
+  return value.value().get<bool>();
+}
+
+Expected<std::vector<std::uint8_t>> bytes_arg(std::string_view command, const json& args, std::string_view key) {
+  using Bytes = std::vector<std::uint8_t>;
+  auto value = value_arg(command, args, key);
+  if (!value) return Expected<Bytes>::failure(value.error());
+  const json& v = value.value();
+  if (!v.is_array()) return reject<Bytes>(command, key, invalid_type_text(v, "a sequence"));
+  Bytes out;
+  out.reserve(v.size());
+  for (const json& element : v) {
+    const bool in_range = element.is_number_unsigned() ? element.get<std::uint64_t>() <= 255
+                          : element.is_number_integer() ? element.get<std::int64_t>() >= 0 &&
+                                                              element.get<std::int64_t>() <= 255
+                                                        : false;
+    if (in_range) {
+      out.push_back(static_cast<std::uint8_t>(element.get<std::int64_t>()));
+    } else if (element.is_number_integer()) {
+      return reject<Bytes>(command, key, "invalid value: " + describe_json_value(element) + ", expected u8");
+    } else {
+      return reject<Bytes>(command, key, invalid_type_text(element, "u8"));
+    }
+  }
+  return out;
+}
+
+}  // namespace tessel

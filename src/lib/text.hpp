@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+// Removes from both ends the characters Unicode classes as white space (UTF-8 text).
+std::string_view trim_unicode_space(std::string_view text);
+std::string trimmed(std::string_view text);
+bool is_blank(std::string_view text);
+
+// Equal when the letters A to Z are compared without regard to case; all else exactly.
+bool equal_ascii_nocase(std::string_view a, std::string_view b);
+
+bool is_valid_utf8(std::string_view text);
+
+// "{}" placeholders filled in order, as the fixed message texts are written.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+}  // namespace tessel

@@ -1,0 +1,80 @@
+#pragma once
+
+// The one narrow door from the core to the operating system: folders, identity of
+// user, host and process, the clock, error codes and the few file moves the core needs.
+// Everything here is POSIX underneath (src/platform/posix); nothing here knows Tessel's rules.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/result.hpp"
+
+namespace tessel::platform {
+
+// An operating-system failure: errno value and the system's description of it.
+struct SysError {
+  int code = 0;
+  std::string message;
+};
+
+SysError sys_error(int code);
+SysError sys_error(const std::error_code& ec);
+
+// What a failure means for the user, independent of the exact code.
+enum class ErrorFamily { Network, NotFound, Permission, Other };
+ErrorFamily error_family(int code);
+
+// $XDG_DATA_HOME, else $HOME/.local/share, else the password database's home + /.local/share.
+Expected<std::filesystem::path, SysError> user_data_base();
+
+// Account name from the password database; nullopt when it cannot be found.
+std::optional<std::string> user_name();
+// gethostname() up to the first dot; nullopt when it cannot be read or is empty.
+std::optional<std::string> host_name();
+std::uint32_t process_id();
+// True when a process with this id exists (also when it belongs to another user).
+// Id 0 never counts as a process.
+bool process_alive(std::uint32_t pid);
+
+// The wall clock. Tests may pin it; nullptr restores the real clock.
+using Clock = std::function<std::chrono::system_clock::time_point()>;
+std::chrono::system_clock::time_point now();
+void set_clock_for_tests(Clock clock);
+
+// The local wall-clock hour and minute of an instant (local time zone, daylight saving included).
+struct LocalClockTime {
+  int hour = 0;
+  int minute = 0;
+};
+std::optional<LocalClockTime> local_clock_time(std::chrono::system_clock::time_point t);
+// Local calendar time for file names such as backups: "%Y%m%d_%H%M%S" and friends.
+std::string format_local_time(std::chrono::system_clock::time_point t, const char* strftime_format);
+
+// A random version-4 UUID, 36 lower-case characters, from the system's random source.
+std::string random_uuid_v4();
+
+// Whether a path exists. A failing test (not a plain "no") is an error.
+Expected<bool, SysError> path_exists(const std::filesystem::path& path);
+
+// Creates a new file (failing when it already exists), writes all bytes, flushes them
+// to the disk and closes it. A partly written file stays behind on a write failure.
+Status<SysError> create_new_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads a whole file.
+Expected<std::string, SysError> read_whole_file(const std::filesystem::path& path);
+// Reads at most `limit` bytes from the start of a file.
+Expected<std::string, SysError> read_file_prefix(const std::filesystem::path& path, std::size_t limit);
+
+Status<SysError> rename_path(const std::filesystem::path& from, const std::filesystem::path& to);
+Status<SysError> remove_file(const std::filesystem::path& path);
+Status<SysError> create_folders(const std::filesystem::path& path);
+
+// Flushes the folder holding `path` so that a rename into it survives a power cut. Never fails.
+void sync_parent_folder(const std::filesystem::path& path);
+
+}  // namespace tessel::platform

@@ -1,0 +1,143 @@
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/platform.hpp"
+
+namespace tessel::platform {
+
+namespace {
+
+template <class T>
+Expected<T, SysError> fail_errno(int code) {
+  return Expected<T, SysError>::failure(sys_error(code));
+}
+
+Status<SysError> ok() { return Status<SysError>(Unit{}); }
+
+// Closes a descriptor when the scope ends, whatever path leaves it.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+}  // namespace
+
+Expected<bool, SysError> path_exists(const std::filesystem::path& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  return fail_errno<bool>(errno);
+}
+
+Status<SysError> create_new_file(const std::filesystem::path& path, std::string_view bytes) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (fd.fd < 0) return fail_errno<Unit>(errno);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail_errno<Unit>(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd.fd) != 0) return fail_errno<Unit>(errno);
+  if (::close(fd.release()) != 0) return fail_errno<Unit>(errno);
+  return ok();
+}
+
+Expected<std::string, SysError> read_file_prefix(const std::filesystem::path& path, std::size_t limit) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.fd < 0) return fail_errno<std::string>(errno);
+  std::string out;
+  char buf[65536];
+  while (out.size() < limit) {
+    std::size_t want = std::min(sizeof buf, limit - out.size());
+    ssize_t n = ::read(fd.fd, buf, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail_errno<std::string>(errno);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+Expected<std::string, SysError> read_whole_file(const std::filesystem::path& path) {
+  return read_file_prefix(path, static_cast<std::size_t>(-1));
+}
+
+Status<SysError> rename_path(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return fail_errno<Unit>(errno);
+  return ok();
+}
+
+Status<SysError> remove_file(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) return fail_errno<Unit>(errno);
+  return ok();
+}
+
+Status<SysError> create_folders(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) return Status<SysError>::failure(sys_error(ec));
+  return ok();
+}
+
+void sync_parent_folder(const std::filesystem::path& path) {
+  auto parent = path.parent_path();
+  if (parent.empty()) return;
+  Fd fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.fd < 0) return;
+  (void)::fsync(fd.fd);
+}
+
+std::string random_uuid_v4() {
+  unsigned char b[16];
+  std::size_t got = 0;
+  while (got < sizeof b) {
+    ssize_t n = getrandom(b + got, sizeof b - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // getrandom only fails before the kernel's pool is ready; /dev/urandom then serves.
+      if (FILE* f = std::fopen("/dev/urandom", "rb")) {
+        got += std::fread(b + got, 1, sizeof b - got, f);
+        std::fclose(f);
+      }
+      if (got < sizeof b) std::abort();
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(36);
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+    out.push_back(hex[b[i] >> 4]);
+    out.push_back(hex[b[i] & 0x0F]);
+  }
+  return out;
+}
+
+}  // namespace tessel::platform

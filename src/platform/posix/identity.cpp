@@ -1,0 +1,70 @@
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace tessel::platform {
+
+namespace {
+
+std::optional<passwd> own_passwd_entry(std::vector<char>& buffer) {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  buffer.assign(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return std::nullopt;
+  }
+  return entry;
+}
+
+}  // namespace
+
+Expected<std::filesystem::path, SysError> user_data_base() {
+  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    return std::filesystem::path(xdg);
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    return std::filesystem::path(home) / ".local" / "share";
+  }
+  std::vector<char> buffer;
+  if (auto entry = own_passwd_entry(buffer); entry && entry->pw_dir && entry->pw_dir[0] == '/') {
+    return std::filesystem::path(entry->pw_dir) / ".local" / "share";
+  }
+  return Expected<std::filesystem::path, SysError>::failure(
+      SysError{ENOENT, "no se pudo resolver la carpeta de datos del usuario"});
+}
+
+std::optional<std::string> user_name() {
+  std::vector<char> buffer;
+  auto entry = own_passwd_entry(buffer);
+  if (!entry || entry->pw_name == nullptr || entry->pw_name[0] == '\0') return std::nullopt;
+  return std::string(entry->pw_name);
+}
+
+std::optional<std::string> host_name() {
+  char buf[HOST_NAME_MAX + 2] = {};
+  if (gethostname(buf, sizeof buf - 1) != 0) return std::nullopt;
+  std::string name(buf);
+  if (auto dot = name.find('.'); dot != std::string::npos) name.resize(dot);
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+std::uint32_t process_id() { return static_cast<std::uint32_t>(getpid()); }
+
+bool process_alive(std::uint32_t pid) {
+  // 0 and values beyond pid_t would address process groups or nothing at all.
+  if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return false;
+  if (kill(static_cast<pid_t>(pid), 0) == 0) return true;
+  return errno == EPERM;
+}
+
+}  // namespace tessel::platform
