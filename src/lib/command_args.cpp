@@ -1,6 +1,7 @@
 #include "lib/command_args.hpp"
 
 #include "lib/text.hpp"
+#include "model/json_read_error.hpp"
 
 namespace tessel {
 
@@ -19,24 +20,8 @@ std::string invalid_args_text(std::string_view command, std::string_view key, st
   return fill("invalid args `{}` for command `{}`: {}", {key, command, why});
 }
 
-std::string describe_json_value(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-    case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
-    case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
-    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case json::value_t::string: return "string " + v.dump(-1, ' ', false, json::error_handler_t::replace);
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    case json::value_t::binary: return "byte array";
-    case json::value_t::discarded: break;
-  }
-  return "unknown";
-}
-
 std::string invalid_type_text(const json& value, std::string_view expected) {
-  return "invalid type: " + describe_json_value(value) + ", expected " + std::string(expected);
+  return invalid_type_message(describe_json_value(value), expected);
 }
 
 Expected<json> value_arg(std::string_view command, const json& args, std::string_view key) {
@@ -81,7 +66,7 @@ Expected<std::vector<std::uint8_t>> bytes_arg(std::string_view command, const js
     if (in_range) {
       out.push_back(static_cast<std::uint8_t>(element.get<std::int64_t>()));
     } else if (element.is_number_integer()) {
-      return reject<Bytes>(command, key, "invalid value: " + describe_json_value(element) + ", expected u8");
+      return reject<Bytes>(command, key, invalid_value_message(describe_json_value(element), "u8"));
     } else {
       return reject<Bytes>(command, key, invalid_type_text(element, "u8"));
     }

@@ -23,7 +23,5 @@ Expected<nlohmann::json> value_arg(std::string_view command, const nlohmann::jso
 std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view why);
 // "invalid type: {what the value is}, expected {expected}"
 std::string invalid_type_text(const nlohmann::json& value, std::string_view expected);
-// How the JSON reader names a value in its messages: "integer `5`", "string \"a\"", "map"...
-std::string describe_json_value(const nlohmann::json& value);
 
 }  // namespace tessel
