@@ -8,6 +8,7 @@
 #include "lib/text.hpp"
 #include "lib/workspace_commands.hpp"
 #include "lib/workspace_config.hpp"
+#include "model/storage_schema_json.hpp"
 
 namespace tessel {
 
@@ -15,14 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Call {
-  AppServices& app;
-  RuntimeState& state;
-  std::string_view name;
-  const json& args;
-};
-
-using Body = CommandAnswer (*)(const Call&);
+using Body = CommandAnswer (*)(AppServices& app, RuntimeState& state, std::string_view command, const json& args);
 
 struct CommandEntry {
   std::string_view name;
@@ -32,31 +26,52 @@ struct CommandEntry {
 
 CommandAnswer answer(json value) { return CommandAnswer{true, std::move(value), {}}; }
 CommandAnswer reject(std::string text) { return CommandAnswer{false, nullptr, std::move(text)}; }
-
-template <class T, class F>
-CommandAnswer answer_or_reject(const Expected<T>& decoded, F&& then) {
-  if (!decoded) return reject(decoded.error());
-  return then(decoded.value());
-}
+CommandAnswer snapshot_answer(const WorkspaceSnapshot& snapshot) { return answer(snapshot_to_json(snapshot)); }
 
 // Bodies that come with the backup, document-file and dialog services.
-CommandAnswer not_available(const Call& c) {
-  return reject(fill("command {} is not available in this build yet", {c.name}));
+CommandAnswer not_available(AppServices&, RuntimeState&, std::string_view command, const json&) {
+  return reject(fill("command {} is not available in this build yet", {command}));
 }
 
-CommandAnswer get_default_path(const Call& c) {
-  auto path = default_workspace_path(c.app);
+CommandAnswer bootstrap(AppServices& app, RuntimeState& state, std::string_view, const json&) {
+  return snapshot_answer(workspace_bootstrap(app, state));
+}
+
+CommandAnswer get_snapshot(AppServices& app, RuntimeState& state, std::string_view, const json&) {
+  return snapshot_answer(workspace_get_snapshot(app, state));
+}
+
+CommandAnswer set_current_path(AppServices& app, RuntimeState& state, std::string_view command, const json& args) {
+  auto db_path = string_arg(command, args, "dbPath");
+  if (!db_path) return reject(db_path.error());
+  auto create = bool_arg(command, args, "createIfMissing");
+  if (!create) return reject(create.error());
+  return snapshot_answer(workspace_set_current_path(app, state, db_path.value(), create.value()));
+}
+
+CommandAnswer get_default_path(AppServices& app, RuntimeState&, std::string_view, const json&) {
+  auto path = default_workspace_path(app);
   if (!path) return reject(file_error_text(path.error()));
   return answer(path.value());
 }
 
-CommandAnswer release_lock(const Call& c) { return answer(snapshot_to_json(workspace_release_lock(c.app, c.state))); }
+CommandAnswer save_schema(AppServices& app, RuntimeState& state, std::string_view command, const json& args) {
+  auto value = value_arg(command, args, "schema");
+  if (!value) return reject(value.error());
+  auto schema = read_storage_schema(value.value());
+  if (!schema) return reject(invalid_args_text(command, "schema", schema.error()));
+  return snapshot_answer(workspace_save_schema(app, state, schema.value()));
+}
 
-// The table of every command the interface may call. Wiring a body in is one line.
+CommandAnswer release_lock(AppServices& app, RuntimeState& state, std::string_view, const json&) {
+  return snapshot_answer(workspace_release_lock(app, state));
+}
+
+// Every command the interface may call, with the body that answers it.
 constexpr std::array<CommandEntry, 17> kCommands{{
-    {"workspace_bootstrap", CommandMode::Sync, not_available},
-    {"workspace_get_snapshot", CommandMode::Sync, not_available},
-    {"workspace_set_current_path", CommandMode::Sync, not_available},
+    {"workspace_bootstrap", CommandMode::Sync, bootstrap},
+    {"workspace_get_snapshot", CommandMode::Sync, get_snapshot},
+    {"workspace_set_current_path", CommandMode::Sync, set_current_path},
     {"workspace_get_default_path", CommandMode::Sync, get_default_path},
     {"workspace_pick_save_path", CommandMode::Sync, not_available},
     {"pdf_write_file", CommandMode::Sync, not_available},
@@ -67,7 +82,7 @@ constexpr std::array<CommandEntry, 17> kCommands{{
     {"backup_pick_open_path", CommandMode::Sync, not_available},
     {"backup_create", CommandMode::Sync, not_available},
     {"backup_restore", CommandMode::Sync, not_available},
-    {"workspace_save_schema", CommandMode::Sync, not_available},
+    {"workspace_save_schema", CommandMode::Sync, save_schema},
     {"workspace_release_lock", CommandMode::Sync, release_lock},
     {"read_image_bytes", CommandMode::Sync, not_available},
     {"pdf_pick_save_path", CommandMode::Async, not_available},
@@ -92,7 +107,7 @@ std::optional<CommandAnswer> dispatch_command(AppServices& app, RuntimeState& st
   const auto* entry = find_command(name);
   if (!entry) return std::nullopt;
   try {
-    return entry->body(Call{app, state, entry->name, args});
+    return entry->body(app, state, entry->name, args);
   } catch (const std::exception& e) {
     // Nothing may cross the bridge as an exception; the answer carries the failure instead.
     return reject(std::string("Error interno: ") + e.what());

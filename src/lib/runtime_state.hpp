@@ -13,7 +13,7 @@
 
 namespace tessel {
 
-struct Connection;  // the store's open SQLite connection (src/database)
+class Connection;  // the store's open SQLite connection (src/database)
 
 // The lock this process holds on the current data file.
 struct ActiveLock {
