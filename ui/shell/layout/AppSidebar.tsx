@@ -38,7 +38,7 @@ export function AppSidebar() {
             <path d={wordmarkPath} fill={resolvedTheme === "dark" ? "#ffffff" : "#000000"} />
           </svg>
           {expanded ? (
-            <span className="mt-2.5 select-none text-[10px] font-semibold uppercase tracking-[0.2em] text-sidebar-foreground/40">
+            <span className="mt-1.5 select-none text-[10px] font-semibold uppercase tracking-[0.2em] text-sidebar-foreground/40">
               {t("app.workspace")}
             </span>
           ) : null}

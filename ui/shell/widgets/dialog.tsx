@@ -11,7 +11,7 @@ export const DialogPortal = DialogPrimitive.Portal;
 // The overlay stays below the title bar (z 9999) so the window can still be moved and closed.
 export const overlayClasses = "fixed inset-0 z-50 bg-black/80 anim-overlay";
 export const dialogBoxClasses =
-  "fixed left-1/2 top-1/2 z-50 grid w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 border bg-background p-6 shadow-lg duration-200 anim-dialog sm:rounded-lg";
+  "fixed left-1/2 top-1/2 z-50 grid w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 rounded-lg border bg-background p-6 shadow-lg duration-200 anim-dialog";
 
 export function DialogOverlay({ className, ...props }: ComponentProps<typeof DialogPrimitive.Overlay>) {
   return <DialogPrimitive.Overlay className={cn(overlayClasses, className)} {...props} />;
