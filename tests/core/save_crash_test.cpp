@@ -56,6 +56,10 @@ std::string integrity(Connection& connection) {
 }
 
 TEST(SaveCrashSafety, KilledSaveLeavesOldOrNewDocument) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitized driver runs many times slower and a kill finds nothing more there.
+  GTEST_SKIP() << "kill points run in the plain build";
+#endif
   TempDir home;
   const auto data_file = home / "com.pelmorant.tessel" / "mi-taller.tessel";
 
@@ -75,11 +79,7 @@ TEST(SaveCrashSafety, KilledSaveLeavesOldOrNewDocument) {
     }
   }
 
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr int kPoints = 8;  // the sanitized build is several times slower; fewer points keep it short
-#else
   constexpr int kPoints = 20;
-#endif
   int kept_old = 0, got_new = 0;
   for (int point = 0; point < kPoints; ++point) {
     SCOPED_TRACE(point);
