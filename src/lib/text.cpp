@@ -55,6 +55,22 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+std::string utf8_or_replacement(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0, len = 0;
+  while (i < bytes.size()) {
+    if (decode_at(bytes, i, len)) {
+      out.append(bytes.substr(i, len));
+      i += len;
+    } else {
+      out.append("\xEF\xBF\xBD");
+      ++i;
+    }
+  }
+  return out;
+}
+
 std::string_view trim_unicode_space(std::string_view text) {
   std::size_t begin = 0, len = 0;
   while (begin < text.size()) {

@@ -14,6 +14,8 @@ bool is_blank(std::string_view text);
 bool equal_ascii_nocase(std::string_view a, std::string_view b);
 
 bool is_valid_utf8(std::string_view text);
+// A file name's bytes as text: every sequence that is not UTF-8 becomes U+FFFD.
+std::string utf8_or_replacement(std::string_view bytes);
 
 // "{}" placeholders filled in order, as the fixed message texts are written.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);

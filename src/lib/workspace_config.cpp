@@ -194,9 +194,9 @@ Expected<std::string, FileError> default_workspace_path(const AppServices& app) 
     if (!exists.value()) continue;
     auto main_exists = platform::path_exists(main_file);
     if (!main_exists) return fail_io<std::string>(main_exists.error());
-    if (!main_exists.value()) return candidate.string();
+    if (!main_exists.value()) return utf8_or_replacement(candidate.native());
   }
-  return main_file.string();
+  return utf8_or_replacement(main_file.native());
 }
 
 }  // namespace tessel

@@ -41,6 +41,8 @@ TEST(Text, TrimsUnicodeWhiteSpaceOnly) {
   EXPECT_FALSE(is_valid_utf8("\xC3\x28"));
   EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // a surrogate
   EXPECT_TRUE(is_valid_utf8("taller ñ €"));
+  EXPECT_EQ(utf8_or_replacement("/datos/\xFFtaller\xC3"), "/datos/\xEF\xBF\xBDtaller\xEF\xBF\xBD");
+  EXPECT_EQ(utf8_or_replacement("/datos/año"), "/datos/año");
 }
 
 TEST(PathCompare, ComponentsDecide) {
