@@ -10,7 +10,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libcurl4-openssl-dev libsodium-dev
   googletest libgtest-dev
-  xvfb xauth openbox xdotool webkit2gtk-driver poppler-utils
+  xvfb xauth openbox xdotool x11-utils webkit2gtk-driver poppler-utils
   nodejs npm
 )
 

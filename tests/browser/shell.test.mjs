@@ -1,0 +1,196 @@
+// The desktop shell in the real window: page resources, the command bridge, permissions,
+// window operations and the settings store.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+
+import { SCREEN, startDesktop, until, withApp } from "./harness.mjs";
+
+let desktop;
+before(async () => {
+  desktop = await startDesktop();
+});
+after(async () => {
+  await desktop?.stop();
+});
+
+// The program's top-level window on the X display ("Tessel"), as the window manager sees it.
+async function windowGeometry() {
+  // xdotool fails when no window matches.
+  const found = await desktop.xdotool("search", "--onlyvisible", "--name", "^Tessel$").catch(() => "");
+  const ids = found.split("\n").filter(Boolean);
+  for (const id of ids) {
+    const out = await desktop.xdotool("getwindowgeometry", "--shell", id);
+    const g = Object.fromEntries(out.split("\n").map((l) => l.split("=")));
+    if (Number(g.WIDTH) > 100) return { id, width: Number(g.WIDTH), height: Number(g.HEIGHT) };
+  }
+  return null;
+}
+
+describe("page resources", () => {
+  test("the entry page, its script and its styles come from the program", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      assert.equal(await app.url(), "app://localhost/");
+      const page = await app.waitFor(() => {
+        const root = document.getElementById("root");
+        if (!root || root.childElementCount === 0) return null;
+        return {
+          title: document.title,
+          scripts: [...document.scripts].map((s) => s.src),
+          sheets: document.styleSheets.length,
+        };
+      });
+      assert.equal(page.title, "Tessel");
+      assert.ok(page.scripts.some((s) => s.startsWith("app://localhost/assets/")), page.scripts.join());
+      assert.ok(page.sheets > 0);
+
+      // A subresource fetched by path, with its content type, through the same scheme.
+      const script = page.scripts.find((s) => s.startsWith("app://localhost/assets/"));
+      const fetched = await app.execute(async (src) => {
+        const r = await fetch(src);
+        return { ok: r.ok, type: r.headers.get("content-type"), size: (await r.text()).length };
+      }, script);
+      assert.ok(fetched.ok);
+      assert.match(fetched.type, /javascript/);
+      assert.ok(fetched.size > 1000);
+    });
+  });
+
+  test("an interface route and a trailing slash are answered with the entry page", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      for (const route of ["app://localhost/proyectos", "app://localhost/proyectos/", "app://localhost/clientes/123"]) {
+        await app.navigate(route);
+        const ok = await app.waitFor(
+          () => document.readyState === "complete" && document.title === "Tessel" && !!window.__TESSEL__ && location.href,
+        );
+        assert.equal(ok, route);
+      }
+    });
+  });
+
+  test("the window never leaves its own pages", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      // A link to another origin, a file and a data document are all refused.
+      for (const target of ["https://example.com/", "file:///etc/hostname", "data:text/html,<p>x</p>"]) {
+        await app.execute((href) => {
+          const a = document.createElement("a");
+          a.href = href;
+          document.body.appendChild(a);
+          a.click();
+        }, target);
+      }
+      await app.execute(() => window.open("https://example.com/"));
+      assert.equal(await app.url(), "app://localhost/");
+      assert.equal(await app.execute(() => location.href), "app://localhost/");
+    });
+  });
+});
+
+describe("command bridge", () => {
+  test("unknown commands and refused shell commands are rejected with their texts", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      const cases = [
+        ["Workspace_release_lock", "Command Workspace_release_lock not found"],
+        ["no_such_command", "Command no_such_command not found"],
+        ["plugin:dialog|message", "Command plugin:dialog|message not allowed by ACL"],
+        ["plugin:dialog|confirm", "Command plugin:dialog|confirm not allowed by ACL"],
+        ["plugin:log|log", "Command plugin:log|log not allowed by ACL"],
+        ["plugin:window|set_title", "Command plugin:window|set_title not allowed by ACL"],
+        ["plugin:nothing|here", "Command plugin:nothing|here not allowed by ACL"],
+      ];
+      for (const [cmd, text] of cases) {
+        await assert.rejects(app.invoke(cmd, {}), (e) => e.message === text, cmd);
+      }
+    });
+  });
+
+  test("the version query and window queries answer", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      assert.equal(await app.invoke("plugin:app|version"), "1.6.2");
+      assert.equal(await app.invoke("plugin:app|name"), "Tessel");
+      assert.equal(await app.invoke("plugin:window|title"), "Tessel");
+      assert.equal(await app.invoke("plugin:window|is_decorated"), false);
+      assert.deepEqual(await app.invoke("plugin:window|get_all_windows"), ["main"]);
+    });
+  });
+
+  test("the settings store keeps one settings.json in the application folder", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      const rid = await app.invoke("plugin:store|load", { path: "settings.json" });
+      assert.deepEqual(await app.invoke("plugin:store|get", { rid, key: "settings" }), { exists: false, value: null });
+      await app.invoke("plugin:store|set", { rid, key: "settings", value: { locale: "en", themeMode: "light" } });
+      await app.invoke("plugin:store|set", { rid, key: "company", value: { company_name: "x" } });
+      assert.equal(await app.invoke("plugin:store|delete", { rid, key: "company" }), true);
+      await app.invoke("plugin:store|save", { rid });
+      const file = path.join(app.dataHome, "com.pelmorant.tessel", "settings.json");
+      assert.deepEqual(JSON.parse(readFileSync(file, "utf8")), { settings: { locale: "en", themeMode: "light" } });
+      assert.deepEqual(await app.invoke("plugin:store|get", { rid, key: "settings" }), {
+        exists: true,
+        value: { locale: "en", themeMode: "light" },
+      });
+
+      // The page cannot aim the store at any other file.
+      for (const p of ["../settings.json", "/etc/passwd", "a/b.json", ".."]) {
+        await assert.rejects(app.invoke("plugin:store|load", { path: p }), /not a file name/, p);
+      }
+      await assert.rejects(app.invoke("plugin:store|get", { rid, }), /missing required key key/);
+    });
+  });
+});
+
+describe("window operations", () => {
+  test("the window opens maximized without a frame; minimise and maximise work", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      const opened = await until(async () => {
+        const g = await windowGeometry();
+        return g && g.width === SCREEN.width && g.height === SCREEN.height && g;
+      }, { what: "a maximized window" });
+      assert.ok(opened);
+      assert.equal(await app.invoke("plugin:window|is_maximized"), true);
+
+      await app.invoke("plugin:window|toggle_maximize");
+      const restored = await until(async () => {
+        const g = await windowGeometry();
+        return g && g.width === 1200 && g.height === 800 && g;
+      }, { what: "the restored size" });
+      assert.equal(restored.width, 1200);
+      assert.equal(await app.invoke("plugin:window|is_maximized"), false);
+
+      // The minimum size holds against a smaller request.
+      await desktop.xdotool("windowsize", restored.id, "400", "300");
+      await until(async () => {
+        const g = await windowGeometry();
+        return g && g.width === 800 && g.height === 560;
+      }, { what: "the minimum size" });
+
+      await app.invoke("plugin:window|toggle_maximize");
+      await until(async () => (await windowGeometry())?.width === SCREEN.width, { what: "maximized again" });
+
+      await app.invoke("plugin:window|minimize");
+      await until(async () => (await windowGeometry()) === null, { what: "the window to be minimised" });
+      assert.equal(await app.invoke("plugin:window|is_minimized"), true);
+    });
+  });
+
+  test("close ends the program; a close-request listener may hold it", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      // A page handler holds the first request and lets the second one through.
+      await app.execute(async () => {
+        window.__closeRequests = 0;
+        await window.__TESSEL__.onCloseRequested((event) => {
+          window.__closeRequests += 1;
+          if (window.__closeRequests === 1) event.preventDefault();
+        });
+      });
+      await app.invoke("plugin:window|close");
+      await app.waitFor(() => window.__closeRequests === 1);
+      assert.ok(await windowGeometry(), "the window stays while the handler holds the close");
+
+      // The program may be gone before WebDriver hears back from the page.
+      await app.execute(() => { window.__TESSEL__.invoke("plugin:window|close"); }).catch(() => {});
+      await app.waitForExit();
+      assert.equal(await windowGeometry(), null);
+    });
+  });
+});
