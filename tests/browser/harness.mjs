@@ -18,7 +18,7 @@
 // screenshot when fn throws, and always quits the app.
 
 import { spawn, execFile } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -199,6 +199,20 @@ async function launchApp(baseEnv, { dataHome, env = {}, dialogAnswers, url } = {
     scratch,
     sessionUrl: session,
     driverOutput: () => driver.output,
+    // The program's process id (the WebDriver's child), or null once it has gone.
+    programPid() {
+      try {
+        const tasks = readdirSync(`/proc/${driver.pid}/task`);
+        for (const task of tasks) {
+          const kids = readFileSync(`/proc/${driver.pid}/task/${task}/children`, "utf8").trim().split(/\s+/).filter(Boolean);
+          for (const kid of kids) {
+            const cmd = readFileSync(`/proc/${kid}/cmdline`, "utf8");
+            if (cmd.includes("--automation")) return Number(kid);
+          }
+        }
+      } catch {}
+      return null;
+    },
     async command(method, suffix, body) {
       return (await http(method, `${session}${suffix}`, body)).value;
     },

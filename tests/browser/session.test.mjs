@@ -1,0 +1,97 @@
+// The core's commands through the real window: the bridge reaches the session, the exit hook
+// gives the lock file back, and a second program on the same data file finds it held.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+
+import { startDesktop, until, withApp } from "./harness.mjs";
+
+let desktop;
+before(async () => {
+  desktop = await startDesktop();
+});
+after(async () => {
+  await desktop?.stop();
+});
+
+const dataFile = (home) => path.join(home, "com.pelmorant.tessel", "mi-taller.tessel");
+
+describe("core commands", () => {
+  test("invoke reaches a core command and answers its JSON; argument errors come back as text", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      const snapshot = await app.invoke("workspace_bootstrap");
+      assert.equal(snapshot.status, "ok", JSON.stringify(snapshot));
+      assert.equal(snapshot.statusMessage, "OK");
+      assert.equal(snapshot.currentDbPath, dataFile(app.dataHome));
+      assert.equal(snapshot.schema.schemaVersion, 1);
+      assert.deepEqual(snapshot.schema.data.clients, []);
+      assert.ok(existsSync(dataFile(app.dataHome) + ".lock"));
+
+      await assert.rejects(
+        app.invoke("workspace_set_current_path", { dbPath: "/nowhere.tessel" }),
+        (e) =>
+          e.message ===
+          "invalid args `createIfMissing` for command `workspace_set_current_path`: " +
+            "command workspace_set_current_path missing required key createIfMissing",
+      );
+    });
+  });
+
+  test("closing the window releases the lock file", async (t) => {
+    const home = mkdtempSync(path.join(tmpdir(), "tessel-lock-"));
+    try {
+      await withApp(t, desktop, async (app) => {
+        assert.equal((await app.invoke("workspace_bootstrap")).status, "ok");
+        const lock = dataFile(home) + ".lock";
+        assert.equal(JSON.parse(readFileSync(lock, "utf8")).appVersion, "1.6.2");
+        await app.execute(() => { window.__TESSEL__.invoke("plugin:window|close"); }).catch(() => {});
+        await app.waitForExit();
+        await until(() => !existsSync(lock), { what: "the lock file to go" });
+        assert.ok(existsSync(dataFile(home)));
+      }, { dataHome: home });
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+
+  test("a termination signal ends the program the same way", async (t) => {
+    const home = mkdtempSync(path.join(tmpdir(), "tessel-lock-"));
+    try {
+      await withApp(t, desktop, async (app) => {
+        assert.equal((await app.invoke("workspace_bootstrap")).status, "ok");
+        const lock = dataFile(home) + ".lock";
+        assert.ok(existsSync(lock));
+        const pid = app.programPid();
+        assert.ok(pid, "the program's process");
+        process.kill(pid, "SIGTERM");
+        await until(() => app.programPid() === null, { what: "the program to end" });
+        assert.equal(existsSync(lock), false);
+      }, { dataHome: home });
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+
+  test("a second program on the same data file finds the lock held", async (t) => {
+    const home = mkdtempSync(path.join(tmpdir(), "tessel-lock-"));
+    try {
+      await withApp(t, desktop, async (first) => {
+        assert.equal((await first.invoke("workspace_bootstrap")).status, "ok");
+        await withApp(t, desktop, async (second) => {
+          const snapshot = await second.invoke("workspace_bootstrap");
+          assert.equal(snapshot.status, "blocked", JSON.stringify(snapshot));
+          assert.ok(snapshot.lockInfo, "the holder is shown");
+          assert.equal(snapshot.lockInfo.appVersion, "1.6.2");
+          assert.equal(snapshot.schema, null);
+        }, { dataHome: home });
+        // The first program still owns its lock and can save.
+        const saved = await first.invoke("workspace_get_snapshot");
+        assert.equal(saved.status, "ok", JSON.stringify(saved));
+      }, { dataHome: home });
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+});
