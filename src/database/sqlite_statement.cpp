@@ -57,6 +57,10 @@ Status<StoreError> Statement::bind_text(int index, std::string_view value) {
   return check_bind(sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+Status<StoreError> Statement::bind_borrowed_text(int index, std::string_view value) {
+  return check_bind(sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
 Status<StoreError> Statement::bind_optional_text(int index, const std::optional<std::string>& value) {
   return value ? bind_text(index, *value) : bind_null(index);
 }
@@ -98,19 +102,42 @@ StoreError Statement::column_type_error(int index) const {
                               " at index: " + std::to_string(index) + ", name: " + (name ? name : ""));
 }
 
+StoreError Statement::column_utf8_error(int index) const {
+  const char* name = sqlite3_column_name(stmt_, index);
+  return StoreError::database("Invalid UTF-8 text at index: " + std::to_string(index) + ", name: " + (name ? name : ""));
+}
+
+Statement::Value Statement::column(int index) const {
+  Value value;
+  switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER:
+      value.kind = Value::Kind::Integer;
+      value.integer = sqlite3_column_int64(stmt_, index);
+      break;
+    case SQLITE_FLOAT:
+      value.kind = Value::Kind::Real;
+      value.real = sqlite3_column_double(stmt_, index);
+      break;
+    default: {
+      const bool text = sqlite3_column_type(stmt_, index) == SQLITE_TEXT;
+      value.kind = text ? Value::Kind::Text : Value::Kind::Blob;
+      const void* bytes = text ? static_cast<const void*>(sqlite3_column_text(stmt_, index)) : sqlite3_column_blob(stmt_, index);
+      value.text = std::string_view(bytes ? static_cast<const char*>(bytes) : "",
+                                    static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+      break;
+    }
+  }
+  return value;
+}
+
 Expected<std::optional<std::string>, StoreError> Statement::column_text(int index) const {
   using Result = Expected<std::optional<std::string>, StoreError>;
-  const int type = sqlite3_column_type(stmt_, index);
-  if (type == SQLITE_NULL) return std::optional<std::string>();
-  if (type != SQLITE_TEXT) return Result::failure(column_type_error(index));
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-  const std::string_view text(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
-  if (!store_detail::valid_utf8(text)) {
-    const char* name = sqlite3_column_name(stmt_, index);
-    return Result::failure(StoreError::database("Invalid UTF-8 text at index: " + std::to_string(index) +
-                                                ", name: " + (name ? name : "")));
-  }
-  return std::optional<std::string>(std::in_place, text);
+  const Value value = column(index);
+  if (value.kind == Value::Kind::Null) return std::optional<std::string>();
+  if (value.kind != Value::Kind::Text) return Result::failure(column_type_error(index));
+  if (!store_detail::valid_utf8(value.text)) return Result::failure(column_utf8_error(index));
+  return std::optional<std::string>(std::in_place, value.text);
 }
 
 Expected<std::optional<std::int64_t>, StoreError> Statement::column_int64(int index) const {

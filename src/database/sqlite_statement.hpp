@@ -33,6 +33,9 @@ class Statement {
   Status<StoreError> bind_int64(int index, std::int64_t value);
   Status<StoreError> bind_double(int index, double value);
   Status<StoreError> bind_null(int index);
+  // Binds text without copying it: the caller keeps it alive and unchanged until the
+  // statement has been stepped and reset.
+  Status<StoreError> bind_borrowed_text(int index, std::string_view value);
 
   // Runs the statement to its next row: true when a row is ready, false when it is done.
   Expected<bool, StoreError> step();
@@ -42,6 +45,17 @@ class Statement {
   // The position of the result column with this exact name ("Invalid column name: {}").
   Expected<int, StoreError> column_index(std::string_view name) const;
 
+  // A value of the current row as SQLite holds it. `text` (Text and Blob) stays valid
+  // until the next step, reset or read of the same column in another form.
+  struct Value {
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    std::string_view text;
+    std::int64_t integer = 0;
+    double real = 0;
+  };
+  Value column(int index) const;
+
   // Reading the current row. NULL gives nullopt; a value of another kind fails with
   // "Invalid column type {} at index: {}, name: {}" (Null, Integer, Real, Text, Blob).
   // Text must be valid UTF-8. An integer is accepted where a double is read.
@@ -50,6 +64,8 @@ class Statement {
   Expected<std::optional<double>, StoreError> column_double(int index) const;
   // The column-type error for the current value of a column (a NULL where a value is needed).
   StoreError column_type_error(int index) const;
+  // The error for a text column whose value is not valid UTF-8.
+  StoreError column_utf8_error(int index) const;
 
  private:
   Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}

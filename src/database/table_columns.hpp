@@ -24,7 +24,8 @@ using FieldPtr = std::variant<std::string R::*, std::optional<std::string> R::*,
 
 template <class R>
 struct Column {
-  const char* name;
+  const char* name;  // the column
+  const char* key;   // the record field's JSON key
   FieldPtr<R> field;
   bool required;
 };
@@ -44,16 +45,16 @@ inline constexpr TableSpec<Client, 10> kClientsTable{
     "FROM clients ORDER BY name COLLATE NOCASE ASC, created_at ASC",
     "INSERT INTO clients (id, name, contact_person, phone, email, address, cif_nif, notes, created_at, updated_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-    {{{"id", &Client::id, kRequired},
-      {"name", &Client::name, kRequired},
-      {"contact_person", &Client::contactPerson, kDefault},
-      {"phone", &Client::phone, kDefault},
-      {"email", &Client::email, kDefault},
-      {"address", &Client::address, kDefault},
-      {"cif_nif", &Client::cifNif, kDefault},
-      {"notes", &Client::notes, kDefault},
-      {"created_at", &Client::createdAt, kRequired},
-      {"updated_at", &Client::updatedAt, kRequired}}}};
+    {{{"id", "id", &Client::id, kRequired},
+      {"name", "name", &Client::name, kRequired},
+      {"contact_person", "contactPerson", &Client::contactPerson, kDefault},
+      {"phone", "phone", &Client::phone, kDefault},
+      {"email", "email", &Client::email, kDefault},
+      {"address", "address", &Client::address, kDefault},
+      {"cif_nif", "cifNif", &Client::cifNif, kDefault},
+      {"notes", "notes", &Client::notes, kDefault},
+      {"created_at", "createdAt", &Client::createdAt, kRequired},
+      {"updated_at", "updatedAt", &Client::updatedAt, kRequired}}}};
 
 inline constexpr TableSpec<Project, 16> kProjectsTable{
     "SELECT id, client_id, display_order, name, scale_model, dimensions, materials, color_hex, start_date, "
@@ -62,57 +63,57 @@ inline constexpr TableSpec<Project, 16> kProjectsTable{
     "INSERT INTO projects (id, client_id, display_order, name, scale_model, dimensions, materials, color_hex, "
     "start_date, delivery_date, notes, priority, status, assigned_to, created_at, updated_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)",
-    {{{"id", &Project::id, kRequired},
-      {"client_id", &Project::clientId, kRequired},
-      {"display_order", &Project::displayOrder, kDefault},
-      {"name", &Project::name, kRequired},
-      {"scale_model", &Project::scaleModel, kDefault},
-      {"dimensions", &Project::dimensions, kDefault},
-      {"materials", &Project::materials, kDefault},
-      {"color_hex", &Project::colorHex, kDefault},
-      {"start_date", &Project::startDateISO, kDefault},
-      {"delivery_date", &Project::deliveryDateISO, kDefault},
-      {"notes", &Project::notes, kDefault},
-      {"priority", &Project::priority, kDefault},
-      {"status", &Project::status, kDefault},
-      {"assigned_to", &Project::assignedTo, kDefault},
-      {"created_at", &Project::createdAt, kRequired},
-      {"updated_at", &Project::updatedAt, kRequired}}}};
+    {{{"id", "id", &Project::id, kRequired},
+      {"client_id", "clientId", &Project::clientId, kRequired},
+      {"display_order", "displayOrder", &Project::displayOrder, kDefault},
+      {"name", "name", &Project::name, kRequired},
+      {"scale_model", "scaleModel", &Project::scaleModel, kDefault},
+      {"dimensions", "dimensions", &Project::dimensions, kDefault},
+      {"materials", "materials", &Project::materials, kDefault},
+      {"color_hex", "colorHex", &Project::colorHex, kDefault},
+      {"start_date", "startDateISO", &Project::startDateISO, kDefault},
+      {"delivery_date", "deliveryDateISO", &Project::deliveryDateISO, kDefault},
+      {"notes", "notes", &Project::notes, kDefault},
+      {"priority", "priority", &Project::priority, kDefault},
+      {"status", "status", &Project::status, kDefault},
+      {"assigned_to", "assignedTo", &Project::assignedTo, kDefault},
+      {"created_at", "createdAt", &Project::createdAt, kRequired},
+      {"updated_at", "updatedAt", &Project::updatedAt, kRequired}}}};
 
 inline constexpr TableSpec<Task, 12> kTasksTable{
     "SELECT id, project_id, task_order, title, start_date, end_date, duration_days, member_id, status, notes, "
     "created_at, updated_at FROM tasks ORDER BY project_id COLLATE NOCASE ASC, task_order ASC, created_at ASC",
     "INSERT INTO tasks (id, project_id, task_order, title, start_date, end_date, duration_days, member_id, status, "
     "notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-    {{{"id", &Task::id, kRequired},
-      {"project_id", &Task::projectId, kRequired},
-      {"task_order", &Task::order, kRequired},
-      {"title", &Task::title, kRequired},
-      {"start_date", &Task::startDateISO, kDefault},
-      {"end_date", &Task::endDateISO, kDefault},
-      {"duration_days", &Task::durationDays, kDefault},
-      {"member_id", &Task::memberId, kDefault},
-      {"status", &Task::status, kRequired},
-      {"notes", &Task::notes, kDefault},
-      {"created_at", &Task::createdAt, kRequired},
-      {"updated_at", &Task::updatedAt, kRequired}}}};
+    {{{"id", "id", &Task::id, kRequired},
+      {"project_id", "projectId", &Task::projectId, kRequired},
+      {"task_order", "order", &Task::order, kRequired},
+      {"title", "title", &Task::title, kRequired},
+      {"start_date", "startDateISO", &Task::startDateISO, kDefault},
+      {"end_date", "endDateISO", &Task::endDateISO, kDefault},
+      {"duration_days", "durationDays", &Task::durationDays, kDefault},
+      {"member_id", "memberId", &Task::memberId, kDefault},
+      {"status", "status", &Task::status, kRequired},
+      {"notes", "notes", &Task::notes, kDefault},
+      {"created_at", "createdAt", &Task::createdAt, kRequired},
+      {"updated_at", "updatedAt", &Task::updatedAt, kRequired}}}};
 
 inline constexpr TableSpec<Member, 11> kMembersTable{
     "SELECT id, name, last_name, birth_date, mobile, email, role, color_hex, is_active, created_at, updated_at "
     "FROM members ORDER BY last_name COLLATE NOCASE ASC, name COLLATE NOCASE ASC, created_at ASC",
     "INSERT INTO members (id, name, last_name, birth_date, mobile, email, role, color_hex, is_active, created_at, "
     "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-    {{{"id", &Member::id, kRequired},
-      {"name", &Member::name, kRequired},
-      {"last_name", &Member::lastName, kDefault},
-      {"birth_date", &Member::birthDateISO, kDefault},
-      {"mobile", &Member::mobile, kDefault},
-      {"email", &Member::email, kDefault},
-      {"role", &Member::role, kDefault},
-      {"color_hex", &Member::colorHex, kDefault},
-      {"is_active", &Member::isActive, kRequired},
-      {"created_at", &Member::createdAt, kRequired},
-      {"updated_at", &Member::updatedAt, kRequired}}}};
+    {{{"id", "id", &Member::id, kRequired},
+      {"name", "name", &Member::name, kRequired},
+      {"last_name", "lastName", &Member::lastName, kDefault},
+      {"birth_date", "birthDateISO", &Member::birthDateISO, kDefault},
+      {"mobile", "mobile", &Member::mobile, kDefault},
+      {"email", "email", &Member::email, kDefault},
+      {"role", "role", &Member::role, kDefault},
+      {"color_hex", "colorHex", &Member::colorHex, kDefault},
+      {"is_active", "isActive", &Member::isActive, kRequired},
+      {"created_at", "createdAt", &Member::createdAt, kRequired},
+      {"updated_at", "updatedAt", &Member::updatedAt, kRequired}}}};
 
 // A project has at most one budget: a second record for the same project replaces the
 // first, every column but the key taken from the later record.
@@ -124,29 +125,29 @@ inline constexpr TableSpec<Budget, 8> kBudgetsTable{
     "ON CONFLICT(project_id) DO UPDATE SET budget_status = excluded.budget_status, tax_rate = excluded.tax_rate, "
     "discount = excluded.discount, valid_until = excluded.valid_until, notes = excluded.notes, "
     "created_at = excluded.created_at, updated_at = excluded.updated_at",
-    {{{"project_id", &Budget::projectId, kRequired},
-      {"budget_status", &Budget::budgetStatus, kDefault},
-      {"tax_rate", &Budget::taxRate, kDefault},
-      {"discount", &Budget::discount, kDefault},
-      {"valid_until", &Budget::validUntil, kDefault},
-      {"notes", &Budget::notes, kDefault},
-      {"created_at", &Budget::createdAt, kRequired},
-      {"updated_at", &Budget::updatedAt, kRequired}}}};
+    {{{"project_id", "projectId", &Budget::projectId, kRequired},
+      {"budget_status", "budgetStatus", &Budget::budgetStatus, kDefault},
+      {"tax_rate", "taxRate", &Budget::taxRate, kDefault},
+      {"discount", "discount", &Budget::discount, kDefault},
+      {"valid_until", "validUntil", &Budget::validUntil, kDefault},
+      {"notes", "notes", &Budget::notes, kDefault},
+      {"created_at", "createdAt", &Budget::createdAt, kRequired},
+      {"updated_at", "updatedAt", &Budget::updatedAt, kRequired}}}};
 
 inline constexpr TableSpec<BudgetLine, 10> kBudgetLinesTable{
     "SELECT id, project_id, line_order, concept, quantity, unit_price, subtotal, notes, created_at, updated_at "
     "FROM budget_lines ORDER BY project_id COLLATE NOCASE ASC, line_order ASC, created_at ASC",
     "INSERT INTO budget_lines (id, project_id, line_order, concept, quantity, unit_price, subtotal, notes, "
     "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-    {{{"id", &BudgetLine::id, kRequired},
-      {"project_id", &BudgetLine::projectId, kRequired},
-      {"line_order", &BudgetLine::order, kRequired},
-      {"concept", &BudgetLine::concept_, kRequired},
-      {"quantity", &BudgetLine::quantity, kDefault},
-      {"unit_price", &BudgetLine::unitPrice, kDefault},
-      {"subtotal", &BudgetLine::subtotal, kDefault},
-      {"notes", &BudgetLine::notes, kDefault},
-      {"created_at", &BudgetLine::createdAt, kRequired},
-      {"updated_at", &BudgetLine::updatedAt, kRequired}}}};
+    {{{"id", "id", &BudgetLine::id, kRequired},
+      {"project_id", "projectId", &BudgetLine::projectId, kRequired},
+      {"line_order", "order", &BudgetLine::order, kRequired},
+      {"concept", "concept", &BudgetLine::concept_, kRequired},
+      {"quantity", "quantity", &BudgetLine::quantity, kDefault},
+      {"unit_price", "unitPrice", &BudgetLine::unitPrice, kDefault},
+      {"subtotal", "subtotal", &BudgetLine::subtotal, kDefault},
+      {"notes", "notes", &BudgetLine::notes, kDefault},
+      {"created_at", "createdAt", &BudgetLine::createdAt, kRequired},
+      {"updated_at", "updatedAt", &BudgetLine::updatedAt, kRequired}}}};
 
 }  // namespace tessel::store_detail

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "database/sqlite_connection.hpp"
 #include "database/store_error.hpp"
@@ -21,6 +24,11 @@ Expected<std::vector<Task>, StoreError> load_tasks(Connection& connection);
 Expected<std::vector<Member>, StoreError> load_members(Connection& connection);
 Expected<std::vector<Budget>, StoreError> load_budgets(Connection& connection);
 Expected<std::vector<BudgetLine>, StoreError> load_budget_lines(Connection& connection);
+
+// All six tables, read in the order above (clients, projects, tasks, members, budgets,
+// budget lines), straight into the JSON form of a WorkspaceData: the object that
+// workspace_data_to_json would write for the same records.
+Expected<nlohmann::json, StoreError> load_workspace_data_json(Connection& connection);
 
 // The stored `schema_version`: 1 when there is no such row or its text is not an
 // unsigned 32-bit decimal number (an optional "+" and digits only).

@@ -25,8 +25,11 @@ Status<StoreError> bind_cell(Statement& insert, int index, const FieldPtr<R>& fi
       [&](auto ptr) {
         const auto& value = record.*ptr;
         using Field = std::remove_cvref_t<decltype(value)>;
-        if constexpr (std::is_same_v<Field, std::string>) return insert.bind_text(index, value);
-        else if constexpr (std::is_same_v<Field, std::optional<std::string>>) return insert.bind_optional_text(index, value);
+        // The record outlives the step and reset that follow, so its texts are lent, not copied.
+        if constexpr (std::is_same_v<Field, std::string>) return insert.bind_borrowed_text(index, value);
+        else if constexpr (std::is_same_v<Field, std::optional<std::string>>) {
+          return value ? insert.bind_borrowed_text(index, *value) : insert.bind_null(index);
+        }
         else if constexpr (std::is_same_v<Field, std::int64_t>) return insert.bind_int64(index, value);
         else if constexpr (std::is_same_v<Field, double>) return insert.bind_double(index, value);
         else return insert.bind_int64(index, value ? 1 : 0);
@@ -78,33 +81,19 @@ Status<StoreError> insert_records(Connection& connection, const WorkspaceData& d
 }  // namespace
 
 Expected<StorageSchema, FileError> load_workspace(Connection& connection) {
-  using Result = Expected<StorageSchema, FileError>;
   auto version = load_schema_version(connection);
   if (!version) return corrupt<StorageSchema>(version.error());
-  WorkspaceData data;
-  auto take = [](auto loaded, auto& into, StoreError& error) {
-    if (!loaded) {
-      error = std::move(loaded).error();
-      return false;
-    }
-    into = std::move(loaded).value();
-    return true;
-  };
-  StoreError error;
-  if (!take(load_clients(connection), data.clients, error) || !take(load_projects(connection), data.projects, error) ||
-      !take(load_tasks(connection), data.tasks, error) || !take(load_members(connection), data.members, error) ||
-      !take(load_budgets(connection), data.budgets, error) ||
-      !take(load_budget_lines(connection), data.budgetLines, error)) {
-    return corrupt<StorageSchema>(error);
-  }
-  return Result(StorageSchema{version.value(), workspace_data_to_json(std::move(data))});
+  auto data = load_workspace_data_json(connection);
+  if (!data) return corrupt<StorageSchema>(data.error());
+  return StorageSchema{version.value(), std::move(data).value()};
 }
 
 Expected<StorageSchema, FileError> save_workspace(Connection& connection, const StorageSchema& schema) {
   using Result = Expected<StorageSchema, FileError>;
-  auto data = read_workspace_data(schema.data);
-  if (!data) return Result::failure(FileError::corrupt(data.error()));
   {
+    // The records live only until the commit, so the read-back can reuse their memory.
+    auto data = read_workspace_data(schema.data);
+    if (!data) return Result::failure(FileError::corrupt(data.error()));
     auto begun = Transaction::begin(connection);
     if (!begun) return Result::failure(file_error_from_sqlite(begun.error()));
     Transaction transaction = std::move(begun).value();

@@ -105,16 +105,31 @@ bool fit_field(const json& v, R& record, const MemberPtr<R>& member, std::string
   return std::visit([&](auto ptr) { return fit(v, record.*ptr, error); }, member);
 }
 
+// The field positions of a table in ascending byte order of their keys, so that a
+// written object can be filled from its first key to its last with constant-time hints.
 template <class R, std::size_t N>
-Expected<R> from_object(const Table<R, N>& table, const json& object) {
+constexpr std::array<std::size_t, N> key_order(const Table<R, N>& table) {
+  std::array<std::size_t, N> order{};
+  for (std::size_t i = 0; i < N; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return table.fields[a].key < table.fields[b].key; });
+  return order;
+}
+
+// `order` is the table's key_order. An object's keys come in ascending order, so they are
+// matched against the fields in that order too, in one pass over both.
+template <class R, std::size_t N>
+Expected<R> from_object(const Table<R, N>& table, const std::array<std::size_t, N>& order, const json& object) {
   R record{};
   std::string error;
+  std::size_t next = 0;
   for (const auto& [key, value] : object.get_ref<const json::object_t&>()) {
-    for (const auto& field : table.fields) {
-      if (field.key != key) continue;
-      if (!fit_field(value, record, field.member, error)) return Expected<R>::failure(std::move(error));
-      break;
-    }
+    while (next < N && table.fields[order[next]].key < key) ++next;
+    if (next == N) break;  // every key left sorts after the last field: all skipped
+    const Field<R>& field = table.fields[order[next]];
+    if (field.key != key) continue;
+    if (!fit_field(value, record, field.member, error)) return Expected<R>::failure(std::move(error));
+    ++next;
   }
   return record;
 }
@@ -133,36 +148,26 @@ Expected<R> from_array(const Table<R, N>& table, const json& array) {
 }
 
 template <class R, std::size_t N>
-Expected<R> from_json(const Table<R, N>& table, const json& value) {
-  if (value.is_object()) return from_object(table, value);
+Expected<R> from_json(const Table<R, N>& table, const std::array<std::size_t, N>& order, const json& value) {
+  if (value.is_object()) return from_object(table, order, value);
   if (value.is_array()) return from_array(table, value);
   return Expected<R>::failure(invalid_type_message(describe_json_value(value), table.expectation));
 }
 
 template <class R, std::size_t N>
-Expected<std::vector<R>> list_from_array(const Table<R, N>& table, const json& value) {
+Expected<std::vector<R>> list_from_array(const Table<R, N>& table, const std::array<std::size_t, N>& order,
+                                         const json& value) {
   using Result = Expected<std::vector<R>>;
   if (!value.is_array()) return Result::failure(invalid_type_message(describe_json_value(value), kExpectSequence));
   const auto& items = value.get_ref<const json::array_t&>();
   std::vector<R> list;
   list.reserve(items.size());
   for (const auto& item : items) {
-    auto record = from_json(table, item);
+    auto record = from_json(table, order, item);
     if (!record) return Result::failure(std::move(record).error());
     list.push_back(std::move(record).value());
   }
   return list;
-}
-
-// The field positions of a table in ascending byte order of their keys, so that a
-// written object can be filled from its first key to its last with constant-time hints.
-template <class R, std::size_t N>
-constexpr std::array<std::size_t, N> key_order(const Table<R, N>& table) {
-  std::array<std::size_t, N> order{};
-  for (std::size_t i = 0; i < N; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return table.fields[a].key < table.fields[b].key; });
-  return order;
 }
 
 inline json to_value(std::string& s, bool steal) { return steal ? json(std::move(s)) : json(s); }

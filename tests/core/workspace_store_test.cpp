@@ -8,6 +8,7 @@
 
 #include "database/data_file.hpp"
 #include "database/sqlite_connection.hpp"
+#include "database/table_readers.hpp"
 #include "database/workspace_store.hpp"
 #include "failing_vfs.hpp"
 #include "lib/file_error.hpp"
@@ -80,6 +81,19 @@ TEST_F(WorkspaceStore, RoundTripKeepsEveryValue) {
   EXPECT_EQ(RawDb(path_).value("SELECT typeof(priority) FROM projects WHERE id = 'p2'"), "text");
   EXPECT_EQ(RawDb(path_).value("SELECT typeof(assigned_to) FROM projects WHERE id = 'p2'"), "null");
   EXPECT_EQ(RawDb(path_).value("SELECT is_active FROM members"), "0");
+}
+
+// The table readers (records) and the load (the document's JSON) apply the same rules.
+TEST_F(WorkspaceStore, TableReadersAgreeWithTheLoad) {
+  const StorageSchema answer = save_ok(1, testing::sample_data());
+  WorkspaceData rows;
+  rows.clients = load_clients(connection_).value();
+  rows.projects = load_projects(connection_).value();
+  rows.tasks = load_tasks(connection_).value();
+  rows.members = load_members(connection_).value();
+  rows.budgets = load_budgets(connection_).value();
+  rows.budgetLines = load_budget_lines(connection_).value();
+  EXPECT_EQ(workspace_data_to_json(rows), answer.data);
 }
 
 TEST_F(WorkspaceStore, EmptyDataEmptiesEveryTableAndStoresTheVersion) {
