@@ -5,7 +5,11 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 
-import { SCREEN, startDesktop, until, withApp } from "./harness.mjs";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+
+import { BIN, SCREEN, startDesktop, until, withApp } from "./harness.mjs";
 
 let desktop;
 before(async () => {
@@ -192,5 +196,22 @@ describe("window operations", () => {
       await app.waitForExit();
       assert.equal(await windowGeometry(), null);
     });
+  });
+});
+
+describe("start-up", () => {
+  test("without a display the program stops with exit code 101 and one line on standard error", () => {
+    const home = mkdtempSync(path.join(tmpdir(), "tessel-nodisplay-"));
+    try {
+      const env = { ...process.env, XDG_DATA_HOME: home };
+      delete env.DISPLAY;
+      delete env.WAYLAND_DISPLAY;
+      const result = spawnSync(BIN, [], { env, encoding: "utf8", timeout: 60000 });
+      assert.equal(result.status, 101, result.stderr);
+      assert.equal(result.stderr.trim().split("\n").length, 1, result.stderr);
+      assert.match(result.stderr, /failed to build/);
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
   });
 });
