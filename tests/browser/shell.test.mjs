@@ -27,7 +27,7 @@ async function windowGeometry() {
   for (const id of ids) {
     const out = await desktop.xdotool("getwindowgeometry", "--shell", id);
     const g = Object.fromEntries(out.split("\n").map((l) => l.split("=")));
-    if (Number(g.WIDTH) > 100) return { id, width: Number(g.WIDTH), height: Number(g.HEIGHT) };
+    if (Number(g.WIDTH) > 100) return { id, x: Number(g.X), y: Number(g.Y), width: Number(g.WIDTH), height: Number(g.HEIGHT) };
   }
   return null;
 }
@@ -174,6 +174,39 @@ describe("window operations", () => {
       await app.invoke("plugin:window|minimize");
       await until(async () => (await windowGeometry()) === null, { what: "the window to be minimised" });
       assert.equal(await app.invoke("plugin:window|is_minimized"), true);
+    });
+  });
+
+  test("a drag region moves the window and a double press on it toggles maximised", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      await until(async () => (await windowGeometry())?.width === SCREEN.width, { what: "a maximized window" });
+      await app.invoke("plugin:window|toggle_maximize");
+      const before = await until(async () => {
+        const g = await windowGeometry();
+        return g && g.width === 1200 && g;
+      }, { what: "the restored window" });
+      await app.execute(() => {
+        const bar = document.createElement("div");
+        bar.setAttribute("data-tessel-drag-region", "");
+        bar.style.cssText = "position:fixed;left:0;top:0;width:400px;height:40px;z-index:99999;background:#888";
+        document.body.appendChild(bar);
+      });
+      const x = before.x + 200, y = before.y + 20;
+      await desktop.xdotool("mousemove", String(x), String(y));
+      await desktop.xdotool("mousedown", "1");
+      for (let step = 1; step <= 10; ++step) {
+        await desktop.xdotool("mousemove", String(x + step * 15), String(y + step * 10));
+      }
+      await desktop.xdotool("mouseup", "1");
+      const moved = await until(async () => {
+        const g = await windowGeometry();
+        return g && (g.x !== before.x || g.y !== before.y) && g;
+      }, { what: "the window to move" });
+      assert.equal(moved.width, 1200);
+
+      await desktop.xdotool("mousemove", String(moved.x + 200), String(moved.y + 20));
+      await desktop.xdotool("click", "--repeat", "2", "--delay", "80", "1");
+      await until(async () => (await windowGeometry())?.width === SCREEN.width, { what: "maximized by a double press" });
     });
   });
 
