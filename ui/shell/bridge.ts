@@ -7,8 +7,9 @@
 //  - listen(event, handler) / onCloseRequested(handler): events the shell sends to the page.
 //  - The shell's own groups are wrapped below (window, app, store, dialog, process); the
 //    updater joins when the self-update service exists.
-//  - Drag regions: an element with the attribute `data-tessel-drag-region` moves the window on
-//    a primary press and toggles maximised on a double press (handled by the shell's script).
+//  - Drag regions: an element with the attribute `data-tessel-drag-region` moves the window when
+//    pressed with the primary button and dragged, and toggles maximised on a double press
+//    (handled by the shell's script; children without the attribute do not drag).
 
 export type ShellEvent<T = unknown> = { event: string; id: number; payload: T };
 export type Unlisten = () => Promise<void>;

@@ -13,8 +13,8 @@ namespace tessel {
 //   onCloseRequested(handler) -> Promise<unlisten()>: handler({preventDefault()}) runs on every
 //                         request to close the window; unless it calls preventDefault the
 //                         window is then destroyed.
-// Elements carrying the attribute data-tessel-drag-region move the window on a primary
-// press and toggle maximised on a double press.
+// Elements carrying the attribute data-tessel-drag-region move the window when pressed with
+// the primary button and dragged, and toggle maximised on a double press.
 const char* page_bridge_script() {
   return R"js((() => {
   if (window.__TESSEL__ || window.top !== window) return;
@@ -71,11 +71,22 @@ const char* page_bridge_script() {
     return invoke("plugin:event|emit", { event, payload: payload === undefined ? null : payload });
   }
 
+  // The move starts with the first motion of a held press, so a double press stays a double
+  // press for the page instead of going to the window manager's move.
+  let dragPending = false;
   window.addEventListener("mousedown", (e) => {
     if (e.button !== 0 || !(e.target instanceof Element) || !e.target.hasAttribute("data-tessel-drag-region")) return;
     e.preventDefault();
+    dragPending = e.detail === 1;
     if (e.detail === 2) invoke("plugin:window|internal_toggle_maximize").catch(() => {});
-    else if (e.detail === 1) invoke("plugin:window|start_dragging").catch(() => {});
+  });
+  window.addEventListener("mousemove", (e) => {
+    if (!dragPending) return;
+    dragPending = false;
+    if (e.buttons & 1) invoke("plugin:window|start_dragging").catch(() => {});
+  });
+  window.addEventListener("mouseup", () => {
+    dragPending = false;
   });
 
   Object.defineProperty(window, "__TESSEL__", {
