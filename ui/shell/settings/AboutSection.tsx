@@ -30,7 +30,7 @@ export function AboutSection() {
           <span className="text-muted-foreground">Producto:</span> Tessel
         </p>
         <p>
-          <span className="text-muted-foreground">Versión:</span> <span data-testid="app-version">{version}</span>
+          <span className="text-muted-foreground">Versión:</span> <span data-testid="about-version">{version}</span>
         </p>
       </InfoBox>
     </SectionPanel>
