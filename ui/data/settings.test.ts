@@ -217,11 +217,17 @@ describe("shell settings file", () => {
     expect(await file.get("settings")).toEqual({ locale: "en" });
     answers["plugin:store|get"] = [null, false];
     expect(await file.get("company")).toBeUndefined();
+    answers["plugin:store|get"] = { exists: true, value: { locale: "en" } };
+    expect(await file.get("settings")).toEqual({ locale: "en" });
+    answers["plugin:store|get"] = { exists: false, value: null };
+    expect(await file.get("company")).toBeUndefined();
     await file.set("settings", { a: 1 });
     await file.delete("company");
     await file.save();
     expect(calls).toEqual([
       ["plugin:store|load", { path: "settings.json", options: { autoSave: false } }],
+      ["plugin:store|get", { rid: 7, key: "settings" }],
+      ["plugin:store|get", { rid: 7, key: "company" }],
       ["plugin:store|get", { rid: 7, key: "settings" }],
       ["plugin:store|get", { rid: 7, key: "company" }],
       ["plugin:store|set", { rid: 7, key: "settings", value: { a: 1 } }],

@@ -10,10 +10,15 @@ export interface KeyValueStore {
 
 export const settingsFileName = "settings.json";
 
-// The shell answers a get with [value, present]; a missing key reads as undefined.
+// The shell answers a get with { exists, value } (or, in the older form, [value, present]);
+// a missing key reads as undefined.
 function valueOf(answer: unknown): unknown {
   if (Array.isArray(answer) && answer.length === 2 && typeof answer[1] === "boolean") {
     return answer[1] ? answer[0] : undefined;
+  }
+  if (answer !== null && typeof answer === "object" && typeof (answer as { exists?: unknown }).exists === "boolean") {
+    const { exists, value } = answer as { exists: boolean; value?: unknown };
+    return exists ? value : undefined;
   }
   return answer ?? undefined;
 }
