@@ -1,12 +1,13 @@
 import { useEffect, useState } from "react";
-import { invoke } from "../../data/transport";
+import { app } from "../bridge";
 
 // Asked once per mount; an answer that arrives after the component is gone is dropped.
 export function useAppVersion(): { version: string | null; failed: boolean } {
   const [state, setState] = useState<{ version: string | null; failed: boolean }>({ version: null, failed: false });
   useEffect(() => {
     let alive = true;
-    invoke<string>("plugin:app|version", {})
+    app
+      .version()
       .then((version) => {
         if (alive) setState({ version: String(version), failed: false });
       })

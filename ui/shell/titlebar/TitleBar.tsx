@@ -2,6 +2,7 @@ import { Minus, Square, X } from "lucide-react";
 import markDark from "../../icons/mark-dark.svg";
 import markLight from "../../icons/mark-light.svg";
 import { TitleBarButton } from "./TitleBarButton";
+import { dragRegionAttribute } from "../bridge";
 import { windowControls } from "./windowControls";
 
 // The window has no system decorations; this bar stands in for them. Its labels are the same in
@@ -17,7 +18,7 @@ export function TitleBar() {
         <img src={markLight} alt="Tessel" draggable={false} className="hidden h-5 w-5 dark:block" />
       </div>
       {/* The shell moves the window on a press here and toggles maximise on a double press. */}
-      <div data-testid="title-bar-drag" data-tessel-drag-region="" className="h-full flex-1" />
+      <div data-testid="title-bar-drag" {...{ [dragRegionAttribute]: "" }} className="h-full flex-1" />
       <div className="flex h-full shrink-0">
         <TitleBarButton label="Minimizar" onClick={windowControls.minimize}>
           <Minus className="h-4 w-4" />

@@ -1,14 +1,14 @@
-import { invoke } from "../../data/transport";
-
-type WindowCommand = "minimize" | "toggle_maximize" | "close";
+import { appWindow } from "../bridge";
 
 // Fire and forget: a refused or failed window operation leaves the window as it was, silently.
-function sendWindowCommand(command: WindowCommand): void {
-  invoke(`plugin:window|${command}`, {}).catch(() => undefined);
+function fireAndForget(operation: () => Promise<unknown>): () => void {
+  return () => {
+    operation().catch(() => undefined);
+  };
 }
 
 export const windowControls = {
-  minimize: () => sendWindowCommand("minimize"),
-  toggleMaximize: () => sendWindowCommand("toggle_maximize"),
-  close: () => sendWindowCommand("close"),
+  minimize: fireAndForget(appWindow.minimize),
+  toggleMaximize: fireAndForget(appWindow.toggleMaximize),
+  close: fireAndForget(appWindow.close),
 };
