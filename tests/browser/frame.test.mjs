@@ -43,6 +43,17 @@ async function click(app, css, using = "css selector") {
   await app.command("POST", `/element/${found[ELEMENT]}/click`, {});
 }
 
+// Presses a title-bar button from a timer, so the driver's call returns before the window
+// changes state: a driver click on a window that minimises or closes under it may never answer.
+async function pressTitleBarButton(app, label) {
+  await app.execute((name) => {
+    const button = document.querySelector(`[data-testid=title-bar] button[aria-label="${name}"]`);
+    if (!button) return false;
+    setTimeout(() => button.click(), 0);
+    return true;
+  }, label);
+}
+
 // Real key presses through the driver, so the page sees the same events a keyboard sends.
 async function pressWithControl(app, key) {
   await app.command("POST", "/actions", {
@@ -222,12 +233,12 @@ describe("title bar", () => {
       await app.waitFor(() => !!document.querySelector("[data-testid=title-bar]"));
       await until(() => app.invoke("plugin:window|is_maximized"), { what: "the window to start maximised" });
 
-      await click(app, 'button[aria-label="Maximizar"]');
+      await pressTitleBarButton(app, "Maximizar");
       await until(async () => (await app.invoke("plugin:window|is_maximized")) === false, { what: "restored" });
-      await click(app, 'button[aria-label="Maximizar"]');
+      await pressTitleBarButton(app, "Maximizar");
       await until(() => app.invoke("plugin:window|is_maximized"), { what: "maximised again" });
 
-      await click(app, 'button[aria-label="Minimizar"]');
+      await pressTitleBarButton(app, "Minimizar");
       await until(() => app.invoke("plugin:window|is_minimized"), { what: "minimised" });
     });
   });
@@ -235,10 +246,7 @@ describe("title bar", () => {
   test("Cerrar closes the window and ends the program", async (t) => {
     await withApp(t, desktop, async (app) => {
       await openMainShell(app);
-      // The window may already be gone when the driver reports the click.
-      await click(app, 'button[aria-label="Cerrar"]').catch((error) => {
-        if (!/no such window/.test(error.message)) throw error;
-      });
+      await pressTitleBarButton(app, "Cerrar");
       await app.waitForExit();
     });
   });
@@ -281,6 +289,7 @@ describe("theme", () => {
         background: "rgb(18, 18, 18)",
         mark: ["white"],
       });
+      await app.execute(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       await app.screenshot("frame-main-shell-dark");
 
       await click(app, '[data-testid=app-sidebar] a[href="/ajustes"]');
@@ -297,7 +306,9 @@ describe("theme", () => {
       });
       assert.notEqual(light.background, "rgb(18, 18, 18)");
       await click(app, '[data-testid=app-sidebar] a[href="/"]');
-      await app.waitFor(() => location.pathname === "/");
+      await app.waitFor(() => document.querySelector("nav a[aria-current=page]")?.getAttribute("href") === "/");
+      assert.equal(await app.execute(() => document.documentElement.classList.contains("dark")), false);
+      await app.execute(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       await app.screenshot("frame-main-shell-light");
     });
   });
