@@ -83,11 +83,6 @@ async function openMainShell(app) {
   await app.waitFor(mainShellShown, { what: "the main shell" });
 }
 
-// Settings written by an earlier run are read back at start; the page currently reads the
-// store's answer to a key lookup in another shape than the shell gives it, so a stored
-// completion and a stored theme are not seen yet.
-const storedSettingsRead = { todo: "settings.json written by an earlier run is not read back at start yet" };
-
 describe("first-run gate", () => {
   test("a first start shows the first-run setup under the title bar; completing it shows the main shell", async (t) => {
     await withApp(t, desktop, async (app) => {
@@ -106,7 +101,7 @@ describe("first-run gate", () => {
     });
   });
 
-  test("a completed setup and an open data file go straight to the main shell", storedSettingsRead, async (t) => {
+  test("a completed setup and an open data file go straight to the main shell", async (t) => {
     await withApp(t, desktop, async (app) => {
       await app.waitFor(mainShellShown, { what: "the main shell" });
       const texts = await app.execute(() => ({
@@ -313,7 +308,7 @@ describe("theme", () => {
     });
   });
 
-  test("the theme and the language stored by an earlier run apply before the first render", storedSettingsRead, async (t) => {
+  test("the theme and the language stored by an earlier run apply before the first render", async (t) => {
     await withApp(t, desktop, async (app) => {
       await app.waitFor(mainShellShown, { what: "the main shell" });
       assert.deepEqual(await app.execute(look), {
