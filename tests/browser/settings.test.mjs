@@ -113,12 +113,23 @@ async function clickButton(app, text) {
     text,
   );
   const id = await find(app, `${buttonXPath(text)}[not(@disabled)]`);
-  await app.command("POST", `/element/${id}/click`, {});
+  await clickElement(app, id);
+}
+
+// A toast in the bottom right corner may lie over the element, as it would for a user, who
+// closes it first.
+async function clickElement(app, id) {
+  await app.command("POST", `/element/${id}/click`, {}).catch(async (error) => {
+    if (!/intercepted/.test(error.message)) throw error;
+    await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((close) => close.click()));
+    await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toast to close" });
+    await app.command("POST", `/element/${id}/click`, {});
+  });
 }
 
 async function clickLink(app, text) {
   const id = await find(app, `//a[normalize-space(.)=${literal(text)}]`);
-  await app.command("POST", `/element/${id}/click`, {});
+  await clickElement(app, id);
 }
 
 async function typeInto(app, fieldId, text) {
