@@ -91,6 +91,9 @@ int run(int argc, char** argv) {
   shell->worker = std::make_unique<OrderedWorker>([] { g_main_context_wakeup(nullptr); });
 
   create_main_window(*shell);
+  // The dialog runner keeps the window as its dialogs' parent; this reference keeps that
+  // pointer valid even for a dialog asked for while the window is being destroyed.
+  g_object_ref(shell->window);
   install_dialog_runner(shell->services, shell->window, shell->automation);
   follow_desktop_color_scheme();
   if (auto setup = setup_app(*shell); !setup) {
