@@ -1,16 +1,11 @@
 #include "platform/gtk/dialog_hook.hpp"
 
-#if __has_include("lib/dialog_answers.hpp")
+// Set by the build when the answer-file runner and the desktop's dialogs are in the tree.
+#if TESSEL_HAVE_ANSWER_FILE
 #include "lib/dialog_answers.hpp"
-#define TESSEL_HAVE_ANSWER_FILE 1
-#else
-#define TESSEL_HAVE_ANSWER_FILE 0
 #endif
-#if __has_include("platform/gtk/file_dialogs.hpp")
+#if TESSEL_HAVE_NATIVE_DIALOGS
 #include "platform/gtk/file_dialogs.hpp"
-#define TESSEL_HAVE_NATIVE_DIALOGS 1
-#else
-#define TESSEL_HAVE_NATIVE_DIALOGS 0
 #endif
 
 namespace tessel {
