@@ -1,0 +1,37 @@
+#pragma once
+
+// The five file dialogs: which dialog each command shows, where it starts, which name it
+// proposes and how the chosen path is adjusted. Showing the dialog is the runner's job
+// (AppServices::dialogs); a cancel, or no runner at all, answers nullopt.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "lib/services.hpp"
+
+namespace tessel {
+
+inline constexpr const char* kDefaultDataFileName = "mi-taller.tessel";
+
+DialogRequest workspace_open_dialog_request(std::optional<std::filesystem::path> start_folder);
+DialogRequest workspace_save_dialog_request(std::optional<std::filesystem::path> start_folder);
+DialogRequest backup_folder_dialog_request(std::optional<std::filesystem::path> start_folder);
+DialogRequest backup_open_dialog_request(std::optional<std::filesystem::path> start_folder);
+DialogRequest pdf_save_dialog_request(std::optional<std::filesystem::path> start_folder,
+                                      const std::string& suggested_file_name);
+
+// The start folder of the data-file dialogs: the folder of the configured data path wins
+// (the empty parent of a bare file name included); the folder of the last answered snapshot's
+// file serves while the configuration gives none. `configured_path` is nullopt when it could
+// not be read. An empty folder counts as none.
+std::optional<std::filesystem::path> data_file_start_folder(const std::optional<std::string>& snapshot_path,
+                                                            const std::optional<std::string>& configured_path);
+
+// The folder when it exists (a failing test counts as absent), else nullopt.
+std::optional<std::filesystem::path> existing_folder(const std::optional<std::filesystem::path>& folder);
+
+// Shows the dialog through the runner and answers the chosen path as text.
+std::optional<std::string> show_dialog(const DialogRunner& runner, const DialogRequest& request);
+
+}  // namespace tessel
