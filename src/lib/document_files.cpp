@@ -10,6 +10,7 @@
 
 #include "lib/path_names.hpp"
 #include "lib/text.hpp"
+#include "lib/workspace_config.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/open_with.hpp"
 #include "platform/posix/user_temp.hpp"
@@ -136,6 +137,12 @@ Status<> show_folder(const std::filesystem::path& folder) {
   if (platform::launch_default_application(folder)) return success<std::string>();
   if (platform::start_xdg_open(folder)) return success<std::string>();
   return Status<>::failure("IO error");
+}
+
+Status<> workspace_open_current_folder(AppServices& app) {
+  auto configured = read_workspace_config(app);
+  if (!configured) return Status<>::failure(file_error_text(configured.error()));
+  return show_folder(folder_to_show(configured.value()));
 }
 
 }  // namespace tessel

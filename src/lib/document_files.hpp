@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/result.hpp"
+#include "lib/services.hpp"
 
 namespace tessel {
 
@@ -39,5 +40,9 @@ std::filesystem::path folder_to_show(const std::string& configured_path);
 
 // Shows a folder in the desktop's file manager. Failure answers "IO error".
 Status<> show_folder(const std::filesystem::path& folder);
+
+// The command: shows the folder of the configured data file. Failure: the display text of the
+// configuration's error, or "IO error".
+Status<> workspace_open_current_folder(AppServices& app);
 
 }  // namespace tessel

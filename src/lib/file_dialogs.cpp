@@ -1,6 +1,8 @@
 #include "lib/file_dialogs.hpp"
 
+#include "lib/backup.hpp"
 #include "lib/path_names.hpp"
+#include "lib/workspace_config.hpp"
 
 namespace tessel {
 
@@ -50,6 +52,53 @@ std::optional<std::string> show_dialog(const DialogRunner& runner, const DialogR
   auto chosen = runner(request);
   if (!chosen) return std::nullopt;
   return path_to_text(*chosen);
+}
+
+namespace {
+
+// Only the data file's path of the last answer is read, under its mutex, and the slot is let go
+// before config.json is read or a dialog is shown.
+std::optional<std::filesystem::path> data_file_dialog_folder(AppServices& app, RuntimeState& state) {
+  std::optional<std::string> snapshot_path;
+  if (auto last = last_snapshot_copy(state)) snapshot_path = last->current_db_path;
+  std::optional<std::string> configured;
+  if (auto read = read_workspace_config(app)) configured = read.value();
+  return existing_folder(data_file_start_folder(snapshot_path, configured));
+}
+
+}  // namespace
+
+std::filesystem::path backup_dialog_defaults(AppServices& app) {
+  auto configured = read_workspace_config(app);
+  const std::string data_path = configured ? configured.value() : std::string(kDefaultDataFileName);
+  auto folder = resolve_backup_folder(app, data_path);
+  return folder ? folder.value() : default_backup_folder(app, data_path);
+}
+
+std::optional<std::string> workspace_pick_open_path(AppServices& app, RuntimeState& state) {
+  return show_dialog(app.dialogs, workspace_open_dialog_request(data_file_dialog_folder(app, state)));
+}
+
+std::optional<std::string> workspace_pick_save_path(AppServices& app, RuntimeState& state) {
+  auto chosen = show_dialog(app.dialogs, workspace_save_dialog_request(data_file_dialog_folder(app, state)));
+  if (!chosen) return std::nullopt;
+  return ensure_extension(*chosen, "tessel");
+}
+
+std::optional<std::string> backup_pick_folder(AppServices& app) {
+  return show_dialog(app.dialogs, backup_folder_dialog_request(existing_folder(backup_dialog_defaults(app))));
+}
+
+std::optional<std::string> backup_pick_open_path(AppServices& app) {
+  return show_dialog(app.dialogs, backup_open_dialog_request(existing_folder(backup_dialog_defaults(app))));
+}
+
+std::optional<std::string> pdf_pick_save_path(AppServices& app, RuntimeState& state,
+                                              const std::string& suggested_file_name) {
+  auto chosen =
+      show_dialog(app.dialogs, pdf_save_dialog_request(data_file_dialog_folder(app, state), suggested_file_name));
+  if (!chosen) return std::nullopt;
+  return ensure_pdf_extension(*chosen);
 }
 
 }  // namespace tessel

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "lib/runtime_state.hpp"
 #include "lib/services.hpp"
 
 namespace tessel {
@@ -33,5 +34,17 @@ std::optional<std::filesystem::path> existing_folder(const std::optional<std::fi
 
 // Shows the dialog through the runner and answers the chosen path as text.
 std::optional<std::string> show_dialog(const DialogRunner& runner, const DialogRequest& request);
+
+// The start folder of the two backup dialogs: the backup folder of the settings, else the default
+// one, for the configured data path ("mi-taller.tessel" when config.json cannot be read).
+std::filesystem::path backup_dialog_defaults(AppServices& app);
+
+// The five dialog commands: the chosen path as text, or nullopt (a cancel, or no dialog shown).
+std::optional<std::string> workspace_pick_open_path(AppServices& app, RuntimeState& state);
+std::optional<std::string> workspace_pick_save_path(AppServices& app, RuntimeState& state);
+std::optional<std::string> backup_pick_folder(AppServices& app);
+std::optional<std::string> backup_pick_open_path(AppServices& app);
+std::optional<std::string> pdf_pick_save_path(AppServices& app, RuntimeState& state,
+                                              const std::string& suggested_file_name);
 
 }  // namespace tessel
