@@ -1,0 +1,98 @@
+#pragma once
+
+// Runs the test driver (the real core behind its command table) as a child process: a list of
+// calls in, their answers out, with the environment a test chooses.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace tessel::testing {
+
+struct DriverRun {
+  int exit_status = 0;  // as waitpid reports it
+  std::vector<nlohmann::json> answers;
+  bool killed() const { return WIFSIGNALED(exit_status) && WTERMSIG(exit_status) == SIGKILL; }
+};
+
+inline nlohmann::json driver_call(const std::string& cmd, nlohmann::json args = nlohmann::json::object()) {
+  return {{"cmd", cmd}, {"args", std::move(args)}};
+}
+
+// Starts the driver with the current environment plus `env` (an empty value unsets a variable),
+// feeds it the calls, closes its input and collects every answer until it exits.
+inline DriverRun run_driver(const std::vector<nlohmann::json>& calls,
+                            const std::map<std::string, std::string>& env = {}) {
+  std::vector<std::string> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string var = *e;
+    const std::string name = var.substr(0, var.find('='));
+    if (!env.count(name)) vars.push_back(var);
+  }
+  for (const auto& [name, value] : env)
+    if (!value.empty()) vars.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return {-1, {}};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  std::string program = TESSEL_DRIVER_PATH;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  if (rc != 0) {
+    close(in[1]);
+    close(out[0]);
+    return {-1, {}};
+  }
+
+  std::string input;
+  for (const auto& call : calls) input += call.dump() + "\n";
+  // The driver may die before reading everything; a broken pipe must not end the test.
+  auto old = signal(SIGPIPE, SIG_IGN);
+  std::size_t sent = 0;
+  while (sent < input.size()) {
+    const ssize_t n = write(in[1], input.data() + sent, input.size() - sent);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  close(in[1]);
+  signal(SIGPIPE, old);
+
+  std::string output;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) output.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  DriverRun run;
+  waitpid(pid, &run.exit_status, 0);
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    auto parsed = nlohmann::json::parse(line, nullptr, false);
+    if (!parsed.is_discarded()) run.answers.push_back(std::move(parsed));
+  }
+  return run;
+}
+
+}  // namespace tessel::testing
