@@ -29,6 +29,14 @@ using tessel::testing::write_file;
 
 namespace {
 
+// The sanitized build starts each driver many times slower; the order of the file changes is
+// the same in both builds, so the kill points run in the plain build only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 tessel::StorageSchema workspace_named(const std::string& client) {
   json clients = json::array({{{"id", "00000000-0000-4000-8000-000000000001"},
                                {"name", client},
@@ -131,6 +139,7 @@ struct CrashFixture {
 }  // namespace
 
 TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOldOrRestoredData) {
+  if (kSanitized) GTEST_SKIP() << "kill points run in the plain build";
   for (const bool from_json : {false, true}) {
     CrashFixture f;
     const fs::path source = from_json ? f.json_backup_path : f.backup_path;
@@ -167,6 +176,7 @@ TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOldOrRestoredData) {
 }
 
 TEST(CrashSafety, BackupKilledAtAnyStepLeavesDataAndEveryFinishedBackupWhole) {
+  if (kSanitized) GTEST_SKIP() << "kill points run in the plain build";
   CrashFixture f;
   const json call = driver_call("backup_create");
   for (const bool names_only : {true, false}) {
