@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "database/workspace_file.hpp"
 #include "lib/app_settings.hpp"
 #include "lib/core_log.hpp"
 #include "lib/io_error.hpp"
@@ -20,12 +21,6 @@ namespace {
 using BackupResult = Expected<BackupInfo, FileError>;
 
 BackupResult fail(FileError e) { return BackupResult::failure(std::move(e)); }
-
-bool is_sqlite_file(const std::filesystem::path& path) {
-  static constexpr std::string_view kHeader("SQLite format 3\0", 16);
-  auto prefix = platform::read_file_prefix(path, kHeader.size());
-  return prefix && prefix.value() == kHeader;
-}
 
 // The data file as create_backup sees it: the configured path, else the default one (which
 // then becomes the configured one).
@@ -93,7 +88,8 @@ Expected<BackupInfo, FileError> create_backup(AppServices& app, RuntimeState& /*
 
   // The session's connection stays open: the copy goes through a connection of its own, and
   // SQLite's online backup reads every committed page, write-ahead log included.
-  const bool sqlite = is_sqlite_file(data_path);
+  auto format = detect_workspace_format(data_path);
+  const bool sqlite = format && format.value() == WorkspaceFormat::Sqlite;
   if (sqlite) {
     if (auto done = checkpoint_database_file(data_path); !done) {
       log_warning("WAL checkpoint antes de backup falló (se continúa igualmente): " +

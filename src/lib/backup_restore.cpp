@@ -4,7 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include "database/store_stub.hpp"
+#include "database/data_file.hpp"
+#include "database/store_error.hpp"
+#include "database/workspace_file.hpp"
+#include "database/workspace_store.hpp"
 #include "lib/file_replace.hpp"
 #include "lib/io_error.hpp"
 #include "lib/lock_file.hpp"
@@ -28,7 +31,7 @@ Expected<T, FileError> fail(FileError e) {
 Expected<ConnectionPtr, FileError> open_store(const fs::path& path) {
   auto opened = open_connection(path);
   if (!opened) return fail<ConnectionPtr>(file_error_from_store(opened.error()));
-  return std::move(opened).value();
+  return std::make_shared<Connection>(std::move(opened).value());
 }
 
 // A ready data file beside the target, built from the backup and proven to load.

@@ -10,7 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "database/store_stub.hpp"
+#include "database/data_file.hpp"
+#include "database/workspace_store.hpp"
 #include "driver_process.hpp"
 #include "lib/lock_file.hpp"
 #include "lib/sqlite_file_copy.hpp"
@@ -53,7 +54,7 @@ std::string client_on_disk(const fs::path& data_path) {
   if (auto checked = tessel::quick_check_database_file(data_path); !checked) return "<damaged: " + checked.error() + ">";
   auto connection = tessel::open_connection(data_path);
   if (!connection) return "<unopenable>";
-  auto loaded = tessel::load_workspace(*connection.value());
+  auto loaded = tessel::load_workspace(connection.value());
   if (!loaded) return "<unloadable>";
   const json doc = tessel::storage_schema_to_json(loaded.value());
   return doc["data"]["clients"].empty() ? "<empty>" : doc["data"]["clients"][0]["name"].get<std::string>();
@@ -99,7 +100,7 @@ struct CrashFixture {
   void save_as(const std::string& name) {
     auto connection = tessel::open_connection(data_path);
     ASSERT_TRUE(connection);
-    ASSERT_TRUE(tessel::save_workspace(*connection.value(), workspace_named(name)));
+    ASSERT_TRUE(tessel::save_workspace(connection.value(), workspace_named(name)));
   }
   fs::path lock_path() const { return fs::path(data_path.string() + ".lock"); }
 

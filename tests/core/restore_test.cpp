@@ -4,7 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "database/store_stub.hpp"
+#include "database/data_file.hpp"
+#include "database/workspace_store.hpp"
 #include "lib/backup.hpp"
 #include "lib/backup_restore.hpp"
 #include "lib/lock_file.hpp"
@@ -64,7 +65,7 @@ struct RestoreFixture {
     ASSERT_TRUE(tessel::set_active_lock(state, lock.value()));
     auto connection = tessel::open_connection(data_path);
     ASSERT_TRUE(connection);
-    ASSERT_TRUE(tessel::set_connection(state, connection.value()));
+    ASSERT_TRUE(tessel::set_connection(state, std::make_shared<tessel::Connection>(std::move(connection).value())));
   }
   void save(const tessel::StorageSchema& schema) {
     tessel::SlotLock<std::shared_ptr<tessel::Connection>> slot(state.connection);
@@ -75,7 +76,7 @@ struct RestoreFixture {
   std::vector<std::string> names_on_disk() {
     auto connection = tessel::open_connection(data_path);
     if (!connection) return {"<unopenable>"};
-    auto loaded = tessel::load_workspace(*connection.value());
+    auto loaded = tessel::load_workspace(connection.value());
     if (!loaded) return {"<unloadable>"};
     return client_names(tessel::storage_schema_to_json(loaded.value()));
   }
@@ -190,7 +191,7 @@ TEST(Restore, ForeignLockStopsTheRestoreBeforeAnySwap) {
   {
     auto connection = tessel::open_connection(f.data_path);
     ASSERT_TRUE(connection);
-    ASSERT_TRUE(tessel::save_workspace(*connection.value(), workspace_with_clients({"Ana"})));
+    ASSERT_TRUE(tessel::save_workspace(connection.value(), workspace_with_clients({"Ana"})));
   }
   write_file(f.dir / "b.json", tessel::storage_schema_to_text(workspace_with_clients({"Otra"})));
   tessel::LockFileData holder{"maria", "PC-TALLER", tessel::now_rfc3339(), "1.6.2", 4242, "token-of-someone-else"};
