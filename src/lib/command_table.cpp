@@ -5,6 +5,7 @@
 
 #include "lib/command_args.hpp"
 #include "lib/runtime_state.hpp"
+#include "lib/service_commands.hpp"
 #include "lib/text.hpp"
 #include "lib/workspace_commands.hpp"
 #include "lib/workspace_config.hpp"
@@ -27,11 +28,6 @@ struct CommandEntry {
 CommandAnswer answer(json value) { return CommandAnswer{true, std::move(value), {}}; }
 CommandAnswer reject(std::string text) { return CommandAnswer{false, nullptr, std::move(text)}; }
 CommandAnswer snapshot_answer(const WorkspaceSnapshot& snapshot) { return answer(snapshot_to_json(snapshot)); }
-
-// Bodies that come with the backup, document-file and dialog services.
-CommandAnswer not_available(AppServices&, RuntimeState&, std::string_view command, const json&) {
-  return reject(fill("command {} is not available in this build yet", {command}));
-}
 
 CommandAnswer bootstrap(AppServices& app, RuntimeState& state, std::string_view, const json&) {
   return snapshot_answer(workspace_bootstrap(app, state));
@@ -73,19 +69,19 @@ constexpr std::array<CommandEntry, 17> kCommands{{
     {"workspace_get_snapshot", CommandMode::Sync, get_snapshot},
     {"workspace_set_current_path", CommandMode::Sync, set_current_path},
     {"workspace_get_default_path", CommandMode::Sync, get_default_path},
-    {"workspace_pick_save_path", CommandMode::Sync, not_available},
-    {"pdf_write_file", CommandMode::Sync, not_available},
-    {"pdf_write_temp_and_open", CommandMode::Sync, not_available},
-    {"workspace_pick_open_path", CommandMode::Sync, not_available},
-    {"workspace_open_current_folder", CommandMode::Sync, not_available},
-    {"backup_pick_folder", CommandMode::Sync, not_available},
-    {"backup_pick_open_path", CommandMode::Sync, not_available},
-    {"backup_create", CommandMode::Sync, not_available},
-    {"backup_restore", CommandMode::Sync, not_available},
+    {"workspace_pick_save_path", CommandMode::Sync, command_workspace_pick_save_path},
+    {"pdf_write_file", CommandMode::Sync, command_pdf_write_file},
+    {"pdf_write_temp_and_open", CommandMode::Sync, command_pdf_write_temp_and_open},
+    {"workspace_pick_open_path", CommandMode::Sync, command_workspace_pick_open_path},
+    {"workspace_open_current_folder", CommandMode::Sync, command_workspace_open_current_folder},
+    {"backup_pick_folder", CommandMode::Sync, command_backup_pick_folder},
+    {"backup_pick_open_path", CommandMode::Sync, command_backup_pick_open_path},
+    {"backup_create", CommandMode::Sync, command_backup_create},
+    {"backup_restore", CommandMode::Sync, command_backup_restore},
     {"workspace_save_schema", CommandMode::Sync, save_schema},
     {"workspace_release_lock", CommandMode::Sync, release_lock},
-    {"read_image_bytes", CommandMode::Sync, not_available},
-    {"pdf_pick_save_path", CommandMode::Async, not_available},
+    {"read_image_bytes", CommandMode::Sync, command_read_image_bytes},
+    {"pdf_pick_save_path", CommandMode::Async, command_pdf_pick_save_path},
 }};
 
 const CommandEntry* find_command(std::string_view name) {

@@ -1,5 +1,6 @@
 #include "lib/workspace_commands.hpp"
 
+#include "lib/backup.hpp"
 #include "lib/lock_file.hpp"
 #include "lib/text.hpp"
 #include "lib/workspace_config.hpp"
@@ -9,6 +10,8 @@ namespace tessel {
 
 WorkspaceSnapshot workspace_bootstrap(AppServices& app, RuntimeState& state) {
   WorkspaceSnapshot answer = bootstrap_workspace(app, state);
+  // The daily automatic backup follows a successful start only; it never changes the answer.
+  if (answer.status == WorkspaceStatus::Ok) run_daily_backup(app, state);
   return answer;
 }
 

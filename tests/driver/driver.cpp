@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/command_table.hpp"
+#include "lib/dialog_answers.hpp"
 #include "lib/lock_file.hpp"
 #include "lib/runtime_state.hpp"
 #include "lib/services.hpp"
@@ -14,6 +15,7 @@
 int main() {
   tessel::AppServices app;
   tessel::RuntimeState state;
+  if (auto answers = tessel::dialog_runner_from_environment()) app.dialogs = *answers;
 
   std::string line;
   while (std::getline(std::cin, line)) {
