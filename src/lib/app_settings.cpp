@@ -1,6 +1,7 @@
 #include "lib/app_settings.hpp"
 
 #include <memory>
+#include <mutex>
 
 #include "lib/settings_store.hpp"
 #include "lib/workspace_config.hpp"
@@ -31,15 +32,14 @@ Expected<StoreRef, FileError> open_store(AppServices& app) {
   return ref;
 }
 
-}  // namespace
-
-Expected<nlohmann::json, FileError> load_app_settings(AppServices& app) {
-  auto ref = open_store(app);
-  if (!ref) return Expected<nlohmann::json, FileError>::failure(ref.error());
-  SettingsStore& store = *ref.value().store;
-  auto value = settings_get(store, "settings");
-  if (!value) value = settings_get(store, "company");
-  nlohmann::json settings = value ? std::move(*value) : nlohmann::json::object();
+// The settings object as stored, checked as load_app_settings checks it.
+Expected<nlohmann::json, FileError> settings_object(const nlohmann::json& entries) {
+  nlohmann::json settings = nlohmann::json::object();
+  if (auto it = entries.find("settings"); it != entries.end()) {
+    settings = *it;
+  } else if (auto legacy = entries.find("company"); legacy != entries.end()) {
+    settings = *legacy;
+  }
   if (!settings.is_object()) {
     return Expected<nlohmann::json, FileError>::failure(
         FileError::io(invalid_type_message(describe_json_value(settings), "a map")));
@@ -54,12 +54,39 @@ Expected<nlohmann::json, FileError> load_app_settings(AppServices& app) {
   return settings;
 }
 
+}  // namespace
+
+Expected<nlohmann::json, FileError> load_app_settings(AppServices& app) {
+  auto ref = open_store(app);
+  if (!ref) return Expected<nlohmann::json, FileError>::failure(ref.error());
+  SettingsStore& store = *ref.value().store;
+  std::lock_guard<std::mutex> lock(store.mutex);
+  return settings_object(store.entries);
+}
+
 Status<FileError> save_app_settings(AppServices& app, const nlohmann::json& settings) {
   auto ref = open_store(app);
   if (!ref) return Status<FileError>::failure(ref.error());
   SettingsStore& store = *ref.value().store;
   settings_set(store, "settings", settings);
   settings_delete(store, "company");
+  auto saved = settings_save(store);
+  if (!saved) return Status<FileError>::failure(FileError::io(saved.error()));
+  return success<FileError>();
+}
+
+Status<FileError> record_last_auto_backup(AppServices& app, const std::string& created_at) {
+  auto ref = open_store(app);
+  if (!ref) return Status<FileError>::failure(ref.error());
+  SettingsStore& store = *ref.value().store;
+  {
+    std::lock_guard<std::mutex> lock(store.mutex);
+    auto settings = settings_object(store.entries);
+    if (!settings) return Status<FileError>::failure(settings.error());
+    settings.value()["last_auto_backup_at"] = created_at;
+    store.entries["settings"] = std::move(settings).value();
+    store.entries.erase("company");
+  }
   auto saved = settings_save(store);
   if (!saved) return Status<FileError>::failure(FileError::io(saved.error()));
   return success<FileError>();

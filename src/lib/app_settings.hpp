@@ -22,6 +22,12 @@ Expected<nlohmann::json, FileError> load_app_settings(AppServices& app);
 // Stores the object under `settings`, drops the legacy `company` and writes the file.
 Status<FileError> save_app_settings(AppServices& app, const nlohmann::json& settings);
 
+// Sets `last_auto_backup_at` in the settings object (moving a legacy `company` object to
+// `settings`) and writes the file. The change is made in one step under the store's lock, so a
+// change the interface makes meanwhile is neither lost nor undone. Fails like load_app_settings
+// when the object cannot be read, and with Io when the file cannot be written.
+Status<FileError> record_last_auto_backup(AppServices& app, const std::string& created_at);
+
 // A text key of a settings object already checked by load_app_settings; "" when absent.
 std::string settings_text(const nlohmann::json& settings, const char* key);
 

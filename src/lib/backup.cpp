@@ -139,10 +139,7 @@ Expected<BackupInfo, FileError> create_backup(AppServices& app, RuntimeState& /*
   platform::sync_parent_folder(published.value());
 
   if (automatic) {
-    auto settings = load_app_settings(app);
-    if (!settings) return fail(settings.error());
-    settings.value()["last_auto_backup_at"] = created_at;
-    if (auto saved = save_app_settings(app, settings.value()); !saved) return fail(saved.error());
+    if (auto recorded = record_last_auto_backup(app, created_at); !recorded) return fail(recorded.error());
   }
   return BackupInfo{path_to_text(published.value()), path_to_text(folder), created_at, automatic};
 }

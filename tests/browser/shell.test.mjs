@@ -122,17 +122,21 @@ describe("command bridge", () => {
   test("the settings store keeps one settings.json in the application folder", async (t) => {
     await withApp(t, desktop, async (app) => {
       const rid = await app.invoke("plugin:store|load", { path: "settings.json" });
-      assert.deepEqual(await app.invoke("plugin:store|get", { rid, key: "settings" }), { exists: false, value: null });
+      // The core may already have recorded its automatic backup of this start in the settings.
+      const withoutBackupTime = ({ last_auto_backup_at, ...rest }) => rest;
+      const first = await app.invoke("plugin:store|get", { rid, key: "settings" });
+      assert.ok(!first.exists || Object.keys(withoutBackupTime(first.value)).length === 0, JSON.stringify(first));
       await app.invoke("plugin:store|set", { rid, key: "settings", value: { locale: "en", themeMode: "light" } });
       await app.invoke("plugin:store|set", { rid, key: "company", value: { company_name: "x" } });
       assert.equal(await app.invoke("plugin:store|delete", { rid, key: "company" }), true);
       await app.invoke("plugin:store|save", { rid });
       const file = path.join(app.dataHome, "com.pelmorant.tessel", "settings.json");
-      assert.deepEqual(JSON.parse(readFileSync(file, "utf8")), { settings: { locale: "en", themeMode: "light" } });
-      assert.deepEqual(await app.invoke("plugin:store|get", { rid, key: "settings" }), {
-        exists: true,
-        value: { locale: "en", themeMode: "light" },
-      });
+      const written = JSON.parse(readFileSync(file, "utf8"));
+      assert.deepEqual(Object.keys(written), ["settings"]);
+      assert.deepEqual(withoutBackupTime(written.settings), { locale: "en", themeMode: "light" });
+      const stored = await app.invoke("plugin:store|get", { rid, key: "settings" });
+      assert.equal(stored.exists, true);
+      assert.deepEqual(withoutBackupTime(stored.value), { locale: "en", themeMode: "light" });
 
       // The page cannot aim the store at any other file.
       for (const p of ["../settings.json", "/etc/passwd", "a/b.json", ".."]) {
