@@ -1,12 +1,8 @@
-import { useEffect, useState } from "react";
 import { Building2, ImagePlus, Trash2 } from "lucide-react";
 import {
-  defaultSettings,
   getCompanyDisplayName,
-  loadSettings,
   resolveLogoSource,
   savePartialSettings,
-  type AppSettings,
   type HolidayCountry,
 } from "../../data/settings";
 import { toast } from "../toast/useToasts";
@@ -16,39 +12,16 @@ import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from ".
 import { CompanyPreview } from "./CompanyPreview";
 import { pickLogoDataUrl } from "./logoPick";
 import { SectionPanel } from "./SectionPanel";
+import { useCompanyForm } from "./useCompanyForm";
 
 export const holidayCountryOptions: readonly { value: HolidayCountry; label: string }[] = [
   { value: "ES", label: "España (ES)" },
   { value: "none", label: "Sin festivos" },
 ];
 
-type TextKey = "company_name" | "company_cif" | "company_phone" | "company_address";
 
 export function CompanySection() {
-  const [form, setForm] = useState<AppSettings>(() => ({ ...defaultSettings }));
-  const [loaded, setLoaded] = useState(false);
-  const [saving, setSaving] = useState(false);
-  const [picking, setPicking] = useState(false);
-
-  useEffect(() => {
-    let live = true;
-    loadSettings()
-      .then((settings) => {
-        if (live) setForm(settings);
-      })
-      .catch((error) => console.error(error))
-      .finally(() => {
-        if (live) setLoaded(true);
-      });
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  const setField = (key: TextKey) => (event: React.ChangeEvent<HTMLInputElement>) => {
-    const value = event.target.value;
-    setForm((current) => ({ ...current, [key]: value }));
-  };
+  const { form, setForm, loaded, saving, setSaving, picking, setPicking, setField } = useCompanyForm();
 
   const pickLogo = async () => {
     setPicking(true);

@@ -1,50 +1,23 @@
-import { useEffect, useState } from "react";
 import { ArrowRight, ImagePlus, LoaderCircle, Trash2 } from "lucide-react";
 import { useApp } from "../../data/appContext";
 import {
-  defaultSettings,
   getCompanyDisplayName,
-  loadSettings,
   markOnboardingCompleted,
   resolveLogoSource,
   savePartialSettings,
-  type AppSettings,
 } from "../../data/settings";
 import { pickLogoDataUrl } from "../settings/logoPick";
 import { toast } from "../toast/useToasts";
 import { Button } from "../widgets/button";
 import { Input } from "../widgets/input";
+import { useCompanyForm } from "../settings/useCompanyForm";
 
-type TextKey = "company_name" | "company_cif" | "company_phone" | "company_address";
 
 const fieldClass = "border-white/10 bg-white/5 text-white placeholder:text-white/30";
 
 export function OnboardingCompanyStep({ onComplete }: { onComplete: () => void }) {
   const { t } = useApp();
-  const [form, setForm] = useState<AppSettings>(() => ({ ...defaultSettings }));
-  const [loaded, setLoaded] = useState(false);
-  const [saving, setSaving] = useState(false);
-  const [picking, setPicking] = useState(false);
-
-  useEffect(() => {
-    let live = true;
-    loadSettings()
-      .then((settings) => {
-        if (live) setForm(settings);
-      })
-      .catch((error) => console.error(error))
-      .finally(() => {
-        if (live) setLoaded(true);
-      });
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  const setField = (key: TextKey) => (event: React.ChangeEvent<HTMLInputElement>) => {
-    const value = event.target.value;
-    setForm((current) => ({ ...current, [key]: value }));
-  };
+  const { form, setForm, loaded, saving, setSaving, picking, setPicking, setField } = useCompanyForm();
 
   // Here a logo failure is only logged: the step stays quiet and keeps the previous logo.
   const pickLogo = async () => {
