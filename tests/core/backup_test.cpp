@@ -13,6 +13,7 @@
 #include "lib/time_text.hpp"
 #include "lib/workspace_config.hpp"
 #include "platform/platform.hpp"
+#include "data_folder_fixture.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -57,21 +58,7 @@ std::vector<std::string> rows_of(const fs::path& path) {
   return rows;
 }
 
-// An application data folder in a temporary folder, with config.json naming a data file.
-struct BackupFixture {
-  TempDir dir;
-  ScopedEnv data_home{"XDG_DATA_HOME", dir.path().string()};
-  tessel::AppServices app;
-  tessel::RuntimeState state;
-  fs::path data_path;
-
-  BackupFixture() {
-    app.app_data_dir = dir / "com.pelmorant.tessel";
-    fs::create_directories(app.app_data_dir);
-    data_path = dir / "taller" / "mi-taller.tessel";
-    fs::create_directories(data_path.parent_path());
-    configure(data_path.string());
-  }
+struct BackupFixture : tessel::testing::ConfiguredDataFolder {
   ~BackupFixture() { tessel::platform::set_clock_for_tests(nullptr); }
 
   void configure(const std::string& path) {

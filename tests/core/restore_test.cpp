@@ -12,6 +12,7 @@
 #include "lib/time_text.hpp"
 #include "lib/workspace_config.hpp"
 #include "model/storage_schema_json.hpp"
+#include "data_folder_fixture.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -43,21 +44,7 @@ std::vector<std::string> client_names(const json& schema) {
   return names;
 }
 
-struct RestoreFixture {
-  TempDir dir;
-  ScopedEnv data_home{"XDG_DATA_HOME", dir.path().string()};
-  tessel::AppServices app;
-  tessel::RuntimeState state;
-  fs::path data_path;
-
-  RestoreFixture() {
-    app.app_data_dir = dir / "com.pelmorant.tessel";
-    fs::create_directories(app.app_data_dir);
-    data_path = dir / "taller" / "mi-taller.tessel";
-    fs::create_directories(data_path.parent_path());
-    EXPECT_TRUE(tessel::write_workspace_config(app.app_data_dir / "config.json", data_path.string()));
-  }
-
+struct RestoreFixture : tessel::testing::ConfiguredDataFolder {
   // What opening the workspace leaves behind: the lock held and recorded, a connection installed.
   void open_session() {
     auto lock = tessel::acquire_lock(state, data_path);
