@@ -1,0 +1,132 @@
+import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
+import { holidaysByDay } from "../data/holidays";
+import { getLocaleTag, t } from "../data/i18n";
+import { getCompanyDisplayName } from "../data/settings";
+import { badgeColors, badgeFontSizes, badgesPerDay, cutName, monthGrid, monthTitle, weekdayNames } from "./calendarGrid";
+import { boldFont, regularFont } from "./fonts";
+import { PdfHeader } from "./PdfHeader";
+import { PdfPageFooter } from "./PdfPageFooter";
+import type { DeliveriesByDay, DeliveryCalendarPDFProps, DeliveryEntry } from "./types";
+
+const frameBorder = "#D1D5DB";
+const gridLine = "#E5E7EB";
+const weekendBackground = "#F3F4F6";
+const holidayBackground = "#EEF2FF";
+const cellWidth = "14.2857%";
+
+const styles = StyleSheet.create({
+  page: { ...regularFont, paddingTop: 18, paddingRight: 24, paddingBottom: 30, paddingLeft: 24, fontSize: 9, color: "#111827" },
+  title: { fontSize: 20, marginBottom: 10 },
+  frame: { flexGrow: 1, borderWidth: 1, borderStyle: "solid", borderColor: frameBorder },
+  weekdayRow: { flexDirection: "row", backgroundColor: "#F3F4F6", borderBottomWidth: 1, borderBottomStyle: "solid", borderBottomColor: frameBorder },
+  weekdayCell: { width: cellWidth, paddingTop: 5, paddingBottom: 5, paddingLeft: 4, paddingRight: 4 },
+  weekdayText: { ...boldFont, fontSize: 8, textTransform: "uppercase" },
+  body: { flexGrow: 1, flexDirection: "column" },
+  week: { flexGrow: 1, flexBasis: 0, flexDirection: "row" },
+  cell: { width: cellWidth, padding: 4, overflow: "hidden" },
+  dayNumber: { ...boldFont, fontSize: 9, marginBottom: 3 },
+  badge: { borderWidth: 0.8, borderStyle: "solid", borderRadius: 3, paddingLeft: 3, paddingRight: 3, paddingTop: 2.6, paddingBottom: 2.6, marginBottom: 2 },
+  badgeProject: { ...boldFont, lineHeight: 1.15, color: "#111827" },
+  badgeClient: { lineHeight: 1.15, marginTop: 1.5, color: "#111827" },
+  holiday: { fontSize: 6.2, color: "#4338CA", lineHeight: 1.2, marginTop: 2 },
+  more: { fontSize: 7, color: "#6B7280", marginTop: 1 },
+});
+
+function deliveriesOf(byDay: DeliveriesByDay, day: number): DeliveryEntry[] {
+  const list = byDay instanceof Map ? byDay.get(day) : byDay?.[day];
+  return Array.isArray(list) ? list : [];
+}
+
+function Badge({ entry }: { entry: DeliveryEntry }) {
+  const projectName = cutName(entry.projectName);
+  const clientName = cutName(entry.clientName);
+  const colors = badgeColors(entry.colorHex);
+  const sizes = badgeFontSizes(projectName, clientName);
+  return (
+    <View style={[styles.badge, { backgroundColor: colors.background, borderColor: colors.border }]}>
+      <Text style={[styles.badgeProject, { fontSize: sizes.project }]}>{projectName}</Text>
+      <Text style={[styles.badgeClient, { fontSize: sizes.client }]}>{clientName}</Text>
+    </View>
+  );
+}
+
+export function DeliveryCalendarPDF({
+  month,
+  year,
+  deliveriesByDay,
+  holidayCountry,
+  companySettings,
+  companyLogoSrc,
+}: DeliveryCalendarPDFProps) {
+  const localeTag = getLocaleTag();
+  const cells = monthGrid(year, month);
+  const holidays = holidaysByDay(holidayCountry, year, month);
+  const weekdays = weekdayNames(localeTag);
+  const weeks = Array.from({ length: 6 }, (_, w) => cells.slice(w * 7, w * 7 + 7));
+  return (
+    <Document>
+      <Page size="A4" orientation="landscape" wrap={false} style={styles.page}>
+        <PdfHeader
+          documentType={t("pdf.calendar.docType")}
+          companyName={getCompanyDisplayName(companySettings, "")}
+          companyLogo={companyLogoSrc}
+          companyCif={companySettings?.company_cif ?? ""}
+          companyAddress={companySettings?.company_address ?? ""}
+          companyPhone={companySettings?.company_phone ?? ""}
+        />
+        <Text style={styles.title}>{monthTitle(year, month, localeTag)}</Text>
+        <View style={styles.frame}>
+          <View style={styles.weekdayRow}>
+            {weekdays.map((name, i) => (
+              <View
+                key={i}
+                style={[styles.weekdayCell, i < 6 ? { borderRightWidth: 1, borderRightStyle: "solid", borderRightColor: frameBorder } : {}]}
+              >
+                <Text style={styles.weekdayText}>{name}</Text>
+              </View>
+            ))}
+          </View>
+          <View style={styles.body}>
+            {weeks.map((week, w) => (
+              <View
+                key={w}
+                style={[styles.week, w < 5 ? { borderBottomWidth: 1, borderBottomStyle: "solid", borderBottomColor: gridLine } : {}]}
+              >
+                {week.map((day, c) => {
+                  const dayHolidays = day ? (holidays.get(day) ?? []) : [];
+                  const background = dayHolidays.length > 0 ? holidayBackground : c >= 5 ? weekendBackground : undefined;
+                  const entries = day ? deliveriesOf(deliveriesByDay, day) : [];
+                  const hidden = Math.max(0, entries.length - badgesPerDay);
+                  return (
+                    <View
+                      key={c}
+                      style={[
+                        styles.cell,
+                        c < 6 ? { borderRightWidth: 1, borderRightStyle: "solid", borderRightColor: gridLine } : {},
+                        background ? { backgroundColor: background } : {},
+                      ]}
+                    >
+                      {day ? (
+                        <>
+                          <Text style={styles.dayNumber}>{String(day)}</Text>
+                          {entries.slice(0, badgesPerDay).map((entry, i) => (
+                            <Badge key={i} entry={entry} />
+                          ))}
+                          {dayHolidays.length > 0 ? (
+                            <Text style={styles.holiday}>{dayHolidays.map((h) => h.name).join(" | ")}</Text>
+                          ) : null}
+                          {hidden > 0 ? <Text style={styles.more}>{t("pdf.calendar.more", { count: hidden })}</Text> : null}
+                        </>
+                      ) : null}
+                    </View>
+                  );
+                })}
+              </View>
+            ))}
+          </View>
+        </View>
+        <PdfPageFooter bottom={10} side={24} />
+      </Page>
+    </Document>
+  );
+}

@@ -1,0 +1,29 @@
+import { StyleSheet, Text, View } from "@react-pdf/renderer";
+import { t } from "../data/i18n";
+import { regularFont } from "./fonts";
+
+export interface PdfPageFooterProps {
+  // Distance of the footer's bottom from the paper's bottom edge, and from each side.
+  bottom: number;
+  side: number;
+  middleText?: string;
+}
+
+const styles = StyleSheet.create({
+  footer: { position: "absolute", flexDirection: "row", justifyContent: "space-between" },
+  text: { ...regularFont, fontSize: 7, color: "#6B7280" },
+});
+
+// Fixed on every page: "Tessel", an optional middle text, and "Página N de M".
+export function PdfPageFooter({ bottom, side, middleText }: PdfPageFooterProps) {
+  return (
+    <View fixed style={[styles.footer, { bottom, left: side, right: side }]}>
+      <Text style={styles.text}>Tessel</Text>
+      {middleText !== undefined ? <Text style={styles.text}>{middleText}</Text> : null}
+      <Text
+        style={styles.text}
+        render={({ pageNumber, totalPages }) => t("pdf.page", { page: pageNumber, total: totalPages })}
+      />
+    </View>
+  );
+}

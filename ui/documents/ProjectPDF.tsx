@@ -1,0 +1,186 @@
+import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
+import { formatDisplayDate } from "../data/format";
+import { t } from "../data/i18n";
+import { getCompanyDisplayName } from "../data/settings";
+import type { Task } from "../data/types";
+import { sheetPriorityTones, sheetStatusTones } from "./badges";
+import { boldFont, regularFont } from "./fonts";
+import { PdfHeader } from "./PdfHeader";
+import { PdfPageFooter } from "./PdfPageFooter";
+import {
+  byOrderThenCreated,
+  formatDimensions,
+  noteLineCount,
+  notesText,
+  priorityKey,
+  priorityLabelKeys,
+  projectTaskStatusKey,
+  statusLabelKeys,
+  textOrDash,
+  trimmedOrDash,
+} from "./textRules";
+import type { ProjectPDFProps } from "./types";
+
+const muted = "#6B7280";
+const rule = "#E5E7EB";
+
+// Minimum height of a task row: 52 characters an estimated line, 10 pt a line plus 12, at least 30.
+export function projectTaskRowMinHeight(notes: string): number {
+  return Math.max(30, noteLineCount(notes, 52) * 10 + 12);
+}
+
+const columns = [
+  { key: "colTasks", width: "16%" },
+  { key: "colStart", width: "8%" },
+  { key: "colEnd", width: "8%" },
+  { key: "colDays", width: "6%", center: true },
+  { key: "colResponsible", width: "13%" },
+  { key: "colStatus", width: "8%" },
+  { key: "colNotes", width: "41%", last: true },
+] as const;
+
+const styles = StyleSheet.create({
+  page: { ...regularFont, paddingTop: 34, paddingRight: 34, paddingBottom: 34, paddingLeft: 34, fontSize: 9, color: "#1F2937" },
+  titleBlock: { flexDirection: "row", alignItems: "flex-start", justifyContent: "space-between", marginBottom: 16 },
+  titleLeft: { flexGrow: 1, flexShrink: 1, paddingRight: 12 },
+  title: { ...boldFont, fontSize: 18, marginBottom: 4 },
+  clientName: { fontSize: 11, color: muted, marginBottom: 8 },
+  priority: { borderWidth: 1, borderStyle: "solid", borderRadius: 999, paddingTop: 4, paddingBottom: 4, paddingLeft: 10, paddingRight: 10, marginTop: 2 },
+  priorityText: { ...boldFont, fontSize: 8, textTransform: "uppercase" },
+  section: { marginBottom: 10 },
+  sectionTitle: { ...boldFont, fontSize: 9, marginBottom: 7 },
+  dataBox: { borderWidth: 1, borderStyle: "solid", borderColor: rule, borderRadius: 3, padding: 6, backgroundColor: "#FAFAFA", flexDirection: "row", alignItems: "stretch" },
+  dataBlock: { paddingTop: 4, paddingBottom: 4, paddingLeft: 8, paddingRight: 8, borderRightWidth: 1, borderRightStyle: "solid", borderRightColor: rule, justifyContent: "center" },
+  dataBlockLast: { paddingTop: 4, paddingBottom: 4, paddingLeft: 8, paddingRight: 8, justifyContent: "center" },
+  label: { fontSize: 7, color: muted, textTransform: "uppercase", letterSpacing: 0.2, marginBottom: 4 },
+  value: { fontSize: 9, lineHeight: 1.35 },
+  dateRow: { flexDirection: "row", alignItems: "center", justifyContent: "space-between", marginBottom: 6 },
+  deliveryRow: { flexDirection: "row", alignItems: "center", justifyContent: "space-between", backgroundColor: "#FEF3C7", borderWidth: 0.75, borderStyle: "solid", borderColor: "#FCD34D", borderRadius: 4, paddingTop: 3, paddingBottom: 3, paddingLeft: 6, paddingRight: 6 },
+  startLabel: { ...boldFont, fontSize: 8, color: muted, marginRight: 10 },
+  startValue: { ...boldFont, fontSize: 9 },
+  deliveryLabel: { ...boldFont, fontSize: 8, color: "#92400E", marginRight: 10 },
+  deliveryValue: { ...boldFont, fontSize: 9, color: "#92400E" },
+  headRow: { flexDirection: "row", backgroundColor: "#F3F4F6", borderBottomWidth: 1, borderBottomStyle: "solid", borderBottomColor: rule, paddingTop: 5, paddingBottom: 5, paddingLeft: 4, paddingRight: 4 },
+  headText: { ...boldFont, fontSize: 7.5, color: muted, textTransform: "uppercase" },
+  row: { flexDirection: "row", alignItems: "flex-start", borderBottomWidth: 0.5, borderBottomStyle: "solid", borderBottomColor: rule, paddingTop: 7, paddingBottom: 10, paddingLeft: 4, paddingRight: 4 },
+  cellText: { fontSize: 8, lineHeight: 1.25 },
+  notesText: { fontSize: 8, lineHeight: 1.3 },
+  emptyText: { fontSize: 8, color: muted },
+  statusPill: { alignSelf: "flex-start", borderWidth: 0.75, borderStyle: "solid", borderRadius: 999, paddingTop: 2, paddingBottom: 2, paddingLeft: 6, paddingRight: 6 },
+  statusText: { ...boldFont, fontSize: 7, textTransform: "uppercase", letterSpacing: 0.2 },
+});
+
+function cellStyle(column: (typeof columns)[number]) {
+  return {
+    width: column.width,
+    paddingRight: "last" in column ? 0 : 4,
+    ...("center" in column ? { alignItems: "center" as const } : {}),
+  };
+}
+
+function responsibleName(task: Task, membersById: Map<string, { name: string }>): string {
+  const id = typeof task.memberId === "string" ? task.memberId : "";
+  if (!id) return "-";
+  const member = membersById.get(id);
+  return member ? textOrDash(member.name) : "-";
+}
+
+function TaskRow({ task, responsible }: { task: Task; responsible: string }) {
+  const notes = notesText(task.notes);
+  const status = projectTaskStatusKey(task.status);
+  const tone = sheetStatusTones[status];
+  const days = Number.isFinite(Number(task.durationDays)) ? String(Math.round(Number(task.durationDays))) : "0";
+  const [title, start, end, daysCol, resp, statusCol, notesCol] = columns;
+  return (
+    <View style={[styles.row, { minHeight: projectTaskRowMinHeight(notes) }]}>
+      <View style={cellStyle(title)}><Text style={styles.cellText}>{task.title ?? ""}</Text></View>
+      <View style={cellStyle(start)}><Text style={styles.cellText}>{formatDisplayDate(task.startDateISO)}</Text></View>
+      <View style={cellStyle(end)}><Text style={styles.cellText}>{formatDisplayDate(task.endDateISO)}</Text></View>
+      <View style={cellStyle(daysCol)}><Text style={styles.cellText}>{days}</Text></View>
+      <View style={cellStyle(resp)}><Text style={styles.cellText}>{responsible}</Text></View>
+      <View style={cellStyle(statusCol)}>
+        <View style={[styles.statusPill, { backgroundColor: tone.background, borderColor: tone.border }]}>
+          <Text style={[styles.statusText, { color: tone.text }]}>{t(statusLabelKeys[status])}</Text>
+        </View>
+      </View>
+      <View style={cellStyle(notesCol)}><Text style={styles.notesText}>{notes}</Text></View>
+    </View>
+  );
+}
+
+export function ProjectPDF({ client, project, tasks, members, companySettings, companyLogoSrc }: ProjectPDFProps) {
+  const sorted = byOrderThenCreated(tasks ?? []);
+  const membersById = new Map((members ?? []).map((m) => [m.id, m]));
+  const priority = priorityKey(project.priority);
+  const tone = priority ? sheetPriorityTones[priority] : null;
+  const blocks = [
+    { width: "14%", label: t("pdf.project.scale"), value: textOrDash(project.scaleModel) },
+    { width: "24%", label: t("pdf.project.dimensions"), value: formatDimensions(project.dimensions) },
+    { width: "36%", label: t("pdf.project.materials"), value: textOrDash(project.materials) },
+  ];
+  return (
+    <Document>
+      <Page size="A4" orientation="landscape" style={styles.page}>
+        <PdfHeader
+          documentType={t("pdf.project.docType")}
+          companyName={getCompanyDisplayName(companySettings, "")}
+          companyLogo={companyLogoSrc}
+          companyCif={companySettings?.company_cif ?? ""}
+          companyAddress={companySettings?.company_address ?? ""}
+          companyPhone={companySettings?.company_phone ?? ""}
+        />
+        <View style={styles.titleBlock}>
+          <View style={styles.titleLeft}>
+            <Text style={styles.title}>{project.name ?? ""}</Text>
+            <Text style={styles.clientName}>{trimmedOrDash(client?.name)}</Text>
+          </View>
+          {priority && tone ? (
+            <View style={[styles.priority, { backgroundColor: tone.background, borderColor: tone.border }]}>
+              <Text style={[styles.priorityText, { color: tone.text }]}>{t(priorityLabelKeys[priority])}</Text>
+            </View>
+          ) : null}
+        </View>
+        <View style={styles.section}>
+          <Text style={styles.sectionTitle}>{t("pdf.project.dataTitle")}</Text>
+          <View style={styles.dataBox}>
+            {blocks.map((block) => (
+              <View key={block.width} style={[styles.dataBlock, { width: block.width }]}>
+                <Text style={styles.label}>{block.label}</Text>
+                <Text style={styles.value}>{block.value}</Text>
+              </View>
+            ))}
+            <View style={[styles.dataBlockLast, { width: "26%" }]}>
+              <View style={styles.dateRow}>
+                <Text style={styles.startLabel}>{t("pdf.project.start")}</Text>
+                <Text style={styles.startValue}>{formatDisplayDate(project.startDateISO)}</Text>
+              </View>
+              <View style={styles.deliveryRow}>
+                <Text style={styles.deliveryLabel}>{t("pdf.project.delivery")}</Text>
+                <Text style={styles.deliveryValue}>{formatDisplayDate(project.deliveryDateISO)}</Text>
+              </View>
+            </View>
+          </View>
+        </View>
+        <View>
+          <View fixed style={styles.headRow}>
+            {columns.map((column) => (
+              <View key={column.key} style={cellStyle(column)}>
+                <Text style={styles.headText}>{t(`pdf.project.${column.key}`)}</Text>
+              </View>
+            ))}
+          </View>
+          {sorted.length === 0 ? (
+            <View style={[styles.row, { minHeight: 30 }]}>
+              <Text style={styles.emptyText}>{t("pdf.project.noTasks")}</Text>
+            </View>
+          ) : (
+            sorted.map((task, index) => (
+              <TaskRow key={task.id ?? index} task={task} responsible={responsibleName(task, membersById)} />
+            ))
+          )}
+        </View>
+        <PdfPageFooter bottom={20} side={34} />
+      </Page>
+    </Document>
+  );
+}

@@ -1,0 +1,13 @@
+import { pdf } from "@react-pdf/renderer";
+import { createElement, type ComponentType } from "react";
+import { registerDocumentFonts } from "./fonts";
+
+registerDocumentFonts();
+
+// Lays out and encodes one document in memory.
+export async function renderToBlob<P extends object>(component: ComponentType<P>, props: P): Promise<Blob> {
+  // The engine expects its own Document element at the root; our components return one.
+  const element = createElement(component, props) as unknown as Parameters<typeof pdf>[0];
+  const blob = await pdf(element).toBlob();
+  return blob.type === "application/pdf" ? blob : new Blob([blob], { type: "application/pdf" });
+}

@@ -1,0 +1,38 @@
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+// Test helpers: the text of a PDF as poppler reads it, page by page, and a picture of its first page.
+export async function pdfBytes(blob: Blob): Promise<Uint8Array> {
+  return new Uint8Array(await blob.arrayBuffer());
+}
+
+export function writeTempPdf(bytes: Uint8Array, name = "document.pdf"): string {
+  const dir = mkdtempSync(join(tmpdir(), "tessel-pdf-"));
+  const path = join(dir, name);
+  writeFileSync(path, bytes);
+  return path;
+}
+
+export function pdfPages(bytes: Uint8Array): string[] {
+  const path = writeTempPdf(bytes);
+  const text = execFileSync("pdftotext", ["-layout", "-enc", "UTF-8", path, "-"], { encoding: "utf8" });
+  const pages = text.split("\f");
+  if (pages.length > 1 && pages[pages.length - 1].trim() === "") pages.pop();
+  return pages;
+}
+
+export function pdfText(bytes: Uint8Array): string {
+  return pdfPages(bytes).join("\n");
+}
+
+export function pdfFonts(bytes: Uint8Array): string {
+  return execFileSync("pdffonts", [writeTempPdf(bytes)], { encoding: "utf8" });
+}
+
+// Keeps a PNG of the first page under test-results/ for review.
+export function saveFirstPagePng(bytes: Uint8Array, artefactDir: string, baseName: string): void {
+  mkdirSync(artefactDir, { recursive: true });
+  execFileSync("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", writeTempPdf(bytes), join(artefactDir, baseName)]);
+}
