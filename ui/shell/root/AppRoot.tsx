@@ -12,7 +12,7 @@ import { TooltipProvider } from "../widgets/tooltip";
 import { AppRoutes } from "./AppRoutes";
 import { OnboardingFlow } from "../setup/OnboardingFlow";
 import { nextRememberedPath, showsFirstRun } from "./firstRunGate";
-import { PdfPreviewDialog } from "./PdfPreviewPlaceholder";
+import { PdfPreviewDialog } from "../preview";
 
 export function AppRoot() {
   // Read only so the root renders again on every change of settings, language or theme.
