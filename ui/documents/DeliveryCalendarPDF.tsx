@@ -24,12 +24,12 @@ const styles = StyleSheet.create({
   body: { flexGrow: 1, flexDirection: "column" },
   week: { flexGrow: 1, flexBasis: 0, flexDirection: "row" },
   cell: { width: cellWidth, padding: 4, overflow: "hidden" },
-  dayNumber: { ...boldFont, fontSize: 9, marginBottom: 3 },
-  badge: { borderWidth: 0.8, borderStyle: "solid", borderRadius: 3, paddingLeft: 3, paddingRight: 3, paddingTop: 2.6, paddingBottom: 2.6, marginBottom: 2 },
+  dayNumber: { flexShrink: 0, ...boldFont, fontSize: 9, marginBottom: 3 },
+  badge: { flexShrink: 0, borderWidth: 0.8, borderStyle: "solid", borderRadius: 3, paddingLeft: 3, paddingRight: 3, paddingTop: 2.6, paddingBottom: 2.6, marginBottom: 2 },
   badgeProject: { ...boldFont, lineHeight: 1.15, color: "#111827" },
   badgeClient: { lineHeight: 1.15, marginTop: 1.5, color: "#111827" },
-  holiday: { fontSize: 6.2, color: "#4338CA", lineHeight: 1.2, marginTop: 2 },
-  more: { fontSize: 7, color: "#6B7280", marginTop: 1 },
+  holiday: { flexShrink: 0, fontSize: 6.2, color: "#4338CA", lineHeight: 1.2, marginTop: 2 },
+  more: { flexShrink: 0, fontSize: 7, color: "#6B7280", marginTop: 1 },
 });
 
 function deliveriesOf(byDay: DeliveriesByDay, day: number): DeliveryEntry[] {
@@ -65,7 +65,7 @@ export function DeliveryCalendarPDF({
   const weeks = Array.from({ length: 6 }, (_, w) => cells.slice(w * 7, w * 7 + 7));
   return (
     <Document>
-      <Page size="A4" orientation="landscape" wrap={false} style={styles.page}>
+      <Page size="A4" orientation="landscape" style={styles.page}>
         <PdfHeader
           documentType={t("pdf.calendar.docType")}
           companyName={getCompanyDisplayName(companySettings, "")}

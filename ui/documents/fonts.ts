@@ -36,14 +36,22 @@ export const boldFont = { fontFamily: ["Helvetica-Bold", ...fallbackFamilies], f
 // interface folder.
 function fontSource(url: string): string {
   if (typeof location !== "undefined" && location.href) return new URL(url, location.href).href;
-  return decodeURIComponent(new URL(`..${url}`, import.meta.url).pathname);
+  const here = import.meta.url;
+  return decodeURIComponent(new URL(`..${url}`, here).pathname);
+}
+
+// Words break only where written (no English hyphenation of Spanish text); a run of more than
+// 30 characters without a space (a reference, a pasted address) may break anywhere so it never
+// runs out of its cell.
+function breakableWord(word: string): string[] {
+  return word.length > 30 ? Array.from(word) : [word];
 }
 
 let registered = false;
 export function registerDocumentFonts(): void {
   if (registered) return;
   registered = true;
-  Font.registerHyphenationCallback((word) => [word]);
+  Font.registerHyphenationCallback(breakableWord);
   for (const [family, regular, bold] of subsets) {
     Font.register({
       family,

@@ -36,3 +36,11 @@ export function saveFirstPagePng(bytes: Uint8Array, artefactDir: string, baseNam
   mkdirSync(artefactDir, { recursive: true });
   execFileSync("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", writeTempPdf(bytes), join(artefactDir, baseName)]);
 }
+
+// The pictures a PDF embeds, as `pdfimages -list` reports them (one line each).
+export function pdfImages(bytes: Uint8Array): string[] {
+  const out = execFileSync("pdfimages", ["-list", writeTempPdf(bytes)], { encoding: "utf8" });
+  return out.split("\n").slice(2).filter((line) => line.trim() !== "");
+}
+
+export const artefactDir = join(process.env.TESSEL_RESULTS ?? join(import.meta.dirname, "../../../test-results"), "documents");
