@@ -1,7 +1,7 @@
 import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
-import { formatDisplayDate } from "../data/format";
-import { t } from "../data/i18n";
-import { getCompanyDisplayName, resolveLogoSource } from "../data/settings";
+import { formatDisplayDate } from "../data/text/format";
+import { t } from "../data/text/i18n";
+import { getCompanyDisplayName, resolveLogoSource } from "../data/settings/settings";
 import { budgetStatusKey, budgetStatusTones, sheetPriorityTones } from "./badges";
 import { budgetLineAmount, budgetReference, budgetTotals, formatEuro, twoDecimals } from "./budgetMath";
 import { documentToday } from "./fileNames";

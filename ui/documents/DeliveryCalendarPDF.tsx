@@ -1,7 +1,7 @@
 import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
-import { holidaysByDay } from "../data/holidays";
-import { getLocaleTag, t } from "../data/i18n";
-import { getCompanyDisplayName } from "../data/settings";
+import { holidaysByDay } from "../data/text/holidays";
+import { getLocaleTag, t } from "../data/text/i18n";
+import { getCompanyDisplayName } from "../data/settings/settings";
 import { badgeColors, badgeFontSizes, badgesPerDay, cutName, monthGrid, monthTitle, weekdayNames } from "./calendarGrid";
 import { boldFont, regularFont } from "./fonts";
 import { PdfHeader } from "./PdfHeader";

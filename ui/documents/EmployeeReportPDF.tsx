@@ -1,7 +1,7 @@
 import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
-import { formatDateRange, formatDisplayDate } from "../data/format";
-import { t } from "../data/i18n";
-import { getCompanyDisplayName } from "../data/settings";
+import { formatDateRange, formatDisplayDate } from "../data/text/format";
+import { t } from "../data/text/i18n";
+import { getCompanyDisplayName } from "../data/settings/settings";
 import { reportPriorityTones, reportStatusTones } from "./badges";
 import { readHexColor, textOnColor } from "./colors";
 import { documentToday } from "./fileNames";

@@ -1,5 +1,5 @@
 import { StyleSheet, Text, View } from "@react-pdf/renderer";
-import { t } from "../data/i18n";
+import { t } from "../data/text/i18n";
 import { regularFont } from "./fonts";
 
 export interface PdfPageFooterProps {

@@ -1,8 +1,8 @@
 import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
-import { formatDisplayDate } from "../data/format";
-import { t } from "../data/i18n";
-import { getCompanyDisplayName } from "../data/settings";
-import type { Task } from "../data/types";
+import { formatDisplayDate } from "../data/text/format";
+import { t } from "../data/text/i18n";
+import { getCompanyDisplayName } from "../data/settings/settings";
+import type { Task } from "../data/workspace/types";
 import { sheetPriorityTones, sheetStatusTones } from "./badges";
 import { boldFont, regularFont } from "./fonts";
 import { PdfHeader } from "./PdfHeader";

@@ -1,6 +1,6 @@
-import { getLocaleTag } from "../data/i18n";
-import { roundMoney } from "../data/normalizers";
-import type { Budget, BudgetLine } from "../data/types";
+import { getLocaleTag } from "../data/text/i18n";
+import { roundMoney } from "../data/workspace/normalizers";
+import type { Budget, BudgetLine } from "../data/workspace/types";
 
 export interface BudgetTotals {
   subtotal: number;

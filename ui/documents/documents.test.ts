@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { setCurrentLocale } from "../data/i18n";
+import { setCurrentLocale } from "../data/text/i18n";
 import { documentToday, formatDisplayDateForTest } from "./testing/today";
 import {
   renderBudgetPdf,

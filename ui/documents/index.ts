@@ -18,8 +18,8 @@
 //
 // File names: safeFileNamePart(text, maxLength), fileDateStamp() (local DDMMYYYY),
 // documentToday() (local YYYY-MM-DD).
-import { pdfPickSavePath, pdfWriteFile } from "../data/commands";
-import { loadSettings, resolveLogoSource, type AppSettings } from "../data/settings";
+import { pdfPickSavePath, pdfWriteFile } from "../data/bridge/commands";
+import { loadSettings, resolveLogoSource, type AppSettings } from "../data/settings/settings";
 import { blankLogo, prepareLogo } from "./logo";
 import type {
   BudgetPDFProps,

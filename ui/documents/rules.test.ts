@@ -6,7 +6,7 @@ import { documentToday, fileDateStamp, safeFileNamePart } from "./fileNames";
 import { projectTaskRowMinHeight } from "./ProjectPDF";
 import { reportTaskRowMinHeight } from "./EmployeeReportPDF";
 import { formatDimensions, projectTaskStatusKey, reportTaskStatusKey } from "./textRules";
-import { setCurrentLocale } from "../data/i18n";
+import { setCurrentLocale } from "../data/text/i18n";
 
 describe("file names", () => {
   it.each([

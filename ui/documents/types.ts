@@ -1,5 +1,5 @@
-import type { AppSettings } from "../data/settings";
-import type { Budget, BudgetLine, Client, Member, Priority, Project, Task } from "../data/types";
+import type { AppSettings } from "../data/settings/settings";
+import type { Budget, BudgetLine, Client, Member, Priority, Project, Task } from "../data/workspace/types";
 
 // A logo as an image source (data URL, URL, asset URL) or null when none is set.
 export type LogoSource = string | null;

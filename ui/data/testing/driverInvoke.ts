@@ -4,7 +4,7 @@ import { spawn, spawnSync, type ChildProcessWithoutNullStreams } from "node:chil
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import type { Invoke } from "../transport";
+import type { Invoke } from "../bridge/transport";
 
 export const driverPath =
   process.env.TESSEL_DRIVER ?? path.resolve(import.meta.dirname, "../../../build/tests/tessel-driver");

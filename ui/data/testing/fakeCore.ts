@@ -1,8 +1,8 @@
 // An in-memory core for the data layer's tests: it answers the workspace commands the way the
 // real core does (whole-document saves that are refused on broken references, read back with
 // every key and in the data file's load order) and can be told to fail or to hold its answers.
-import type { Invoke } from "../transport";
-import type { StorageSchema, WorkspaceData, WorkspaceSnapshot } from "../types";
+import type { Invoke } from "../bridge/transport";
+import type { StorageSchema, WorkspaceData, WorkspaceSnapshot } from "../workspace/types";
 
 type Row = Record<string, unknown>;
 

@@ -1,5 +1,5 @@
 // Small record builders for tests: every key present, as the core writes them.
-import type { Budget, BudgetLine, Client, Member, Project, Task } from "../types";
+import type { Budget, BudgetLine, Client, Member, Project, Task } from "../workspace/types";
 
 const stamp = (n: number) => `2026-01-01T00:00:${String(n).padStart(2, "0")}.000Z`;
 

@@ -1,5 +1,5 @@
-import { defaultSettings, type AppSettings } from "../../data/settings";
-import type { Budget, BudgetLine, Client, Member, Project, Task } from "../../data/types";
+import { defaultSettings, type AppSettings } from "../../data/settings/settings";
+import type { Budget, BudgetLine, Client, Member, Project, Task } from "../../data/workspace/types";
 
 // Small records for the document tests; each test overrides what it looks at.
 export function settings(overrides: Partial<AppSettings> = {}): AppSettings {

@@ -1,3 +1,3 @@
-import { formatDisplayDate } from "../../data/format";
+import { formatDisplayDate } from "../../data/text/format";
 export { documentToday } from "../fileNames";
 export const formatDisplayDateForTest = formatDisplayDate;

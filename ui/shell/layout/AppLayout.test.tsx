@@ -1,8 +1,8 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter } from "react-router";
-import { AppProviders } from "../../data/appContext";
-import { defaultSettings, type AppSettings } from "../../data/settings";
+import { AppProviders } from "../../data/settings/appContext";
+import { defaultSettings, type AppSettings } from "../../data/settings/settings";
 import { AppLayout } from "./AppLayout";
 
 function renderLayout(path: string, settings: Partial<AppSettings> = {}) {

@@ -1,6 +1,6 @@
 import { Link, useLocation } from "react-router";
-import { useApp } from "../../data/appContext";
-import { navItems } from "../../data/navigation";
+import { useApp } from "../../data/settings/appContext";
+import { navItems } from "../../data/text/navigation";
 import { wordmarkPath, wordmarkViewBox } from "../../icons/wordmark";
 import { cn } from "../widgets/cn";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../widgets/tooltip";

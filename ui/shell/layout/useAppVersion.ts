@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { app } from "../bridge";
+import { app } from "../../data/bridge/shell";
 
 // Asked once per mount; an answer that arrives after the component is gone is dropped.
 export function useAppVersion(): { version: string | null; failed: boolean } {

@@ -1,7 +1,7 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { AppProviders } from "../../data/appContext";
-import { defaultSettings, type AppSettings } from "../../data/settings";
+import { AppProviders } from "../../data/settings/appContext";
+import { defaultSettings, type AppSettings } from "../../data/settings/settings";
 import { NoResultsPanel } from "./NoResultsPanel";
 
 const inLanguage = (locale: AppSettings["locale"], ui: React.ReactNode) =>

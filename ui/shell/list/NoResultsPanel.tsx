@@ -1,5 +1,5 @@
 import { SearchX, type LucideIcon } from "lucide-react";
-import { useApp } from "../../data/appContext";
+import { useApp } from "../../data/settings/appContext";
 import { cn } from "../widgets/cn";
 
 export interface NoResultsPanelProps {

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { bulkDeletedTitle, runBulkDelete } from "./bulkDelete";
-import { t, type TranslateParams } from "../../data/i18n";
+import { t, type TranslateParams } from "../../data/text/i18n";
 
 describe("runBulkDelete", () => {
   it("deletes one after another, each awaited before the next starts", async () => {

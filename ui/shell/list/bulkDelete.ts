@@ -1,4 +1,4 @@
-import type { TranslateParams } from "../../data/i18n";
+import type { TranslateParams } from "../../data/text/i18n";
 
 // What one deletion inside a bulk delete came to: `skipped` is a refusal that is not a failure
 // (an employee who still has tasks).

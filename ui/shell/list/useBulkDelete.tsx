@@ -1,5 +1,5 @@
 import { useState, type ReactNode } from "react";
-import { useApp } from "../../data/appContext";
+import { useApp } from "../../data/settings/appContext";
 import { toast } from "../toast/useToasts";
 import {
   AlertDialog,

@@ -1,9 +1,9 @@
 import { Dialog as DialogPrimitive } from "radix-ui";
 import { FileDown, LoaderCircle, Printer, X } from "lucide-react";
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { useApp } from "../../data/appContext";
-import { pdfPickSavePath, pdfWriteFile } from "../../data/commands";
-import { LoadingIndicator } from "../LoadingIndicator";
+import { useApp } from "../../data/settings/appContext";
+import { pdfPickSavePath, pdfWriteFile } from "../../data/bridge/commands";
+import { LoadingIndicator } from "../loading/LoadingIndicator";
 import { toast } from "../toast/useToasts";
 import { Button } from "../widgets/button";
 import { DialogOverlay, DialogPortal } from "../widgets/dialog";

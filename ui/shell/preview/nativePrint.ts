@@ -1,4 +1,4 @@
-import { invoke } from "../bridge";
+import { invoke } from "../../data/bridge/shell";
 
 // Prints a PDF through the window's own print command: the system print dialog, then each page
 // drawn natively. Resolves when the dialog has closed (printed or cancelled).

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { BrowserRouter } from "react-router";
-import { useApp } from "../../data/appContext";
-import { isOnboardingCompleted } from "../../data/settings";
-import { getLastSnapshot, subscribeWorkspace } from "../../data/workspaceStore";
+import { useApp } from "../../data/settings/appContext";
+import { isOnboardingCompleted } from "../../data/settings/settings";
+import { getLastSnapshot, subscribeWorkspace } from "../../data/workspace/workspaceStore";
 import { AppLayout } from "../layout/AppLayout";
 import { TitleBar } from "../titlebar/TitleBar";
 import { ToastArea } from "../toast/ToastArea";

@@ -1,9 +1,9 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { AppProviders } from "../../data/appContext";
-import { loadInitialSettings } from "../../data/settings";
-import { applyInitialTheme } from "../../data/theme";
-import { bootstrapWorkspace } from "../../data/workspaceStore";
+import { AppProviders } from "../../data/settings/appContext";
+import { loadInitialSettings } from "../../data/settings/settings";
+import { applyInitialTheme } from "../../data/settings/theme";
+import { bootstrapWorkspace } from "../../data/workspace/workspaceStore";
 import { AppRoot } from "./AppRoot";
 
 // Nothing is drawn until the core has answered the bootstrap: the window meanwhile shows the empty

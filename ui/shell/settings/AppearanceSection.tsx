@@ -1,6 +1,6 @@
 import { MonitorCog, MoonStar, Sun, type LucideIcon } from "lucide-react";
-import { useApp } from "../../data/appContext";
-import type { ThemeMode } from "../../data/settings";
+import { useApp } from "../../data/settings/appContext";
+import type { ThemeMode } from "../../data/settings/settings";
 import { OptionCard, SectionHeader } from "./OptionCard";
 
 export const appearanceModes: readonly { mode: ThemeMode; icon: LucideIcon }[] = [

@@ -1,14 +1,14 @@
 import { useEffect, useState } from "react";
 import { FilePlus, FileSearch, FolderOpen } from "lucide-react";
-import { loadSettings, savePartialSettings, type AppSettings } from "../../data/settings";
+import { loadSettings, savePartialSettings, type AppSettings } from "../../data/settings/settings";
 import {
   createBackupNow,
   pickBackupFile,
   pickBackupFolder,
   restoreBackup,
   snapshotErrorMessage,
-} from "../../data/workspaceStore";
-import { LoadingIndicator } from "../LoadingIndicator";
+} from "../../data/workspace/workspaceStore";
+import { LoadingIndicator } from "../loading/LoadingIndicator";
 import { toast } from "../toast/useToasts";
 import { Button } from "../widgets/button";
 import { Input } from "../widgets/input";

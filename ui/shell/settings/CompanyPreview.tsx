@@ -1,4 +1,4 @@
-import { getCompanyDisplayName, resolveLogoSource, type AppSettings } from "../../data/settings";
+import { getCompanyDisplayName, resolveLogoSource, type AppSettings } from "../../data/settings/settings";
 
 export function companyInitial(form: AppSettings): string {
   return getCompanyDisplayName(form).charAt(0).toUpperCase();

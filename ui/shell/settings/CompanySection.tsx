@@ -4,7 +4,7 @@ import {
   resolveLogoSource,
   savePartialSettings,
   type HolidayCountry,
-} from "../../data/settings";
+} from "../../data/settings/settings";
 import { toast } from "../toast/useToasts";
 import { Button } from "../widgets/button";
 import { Input } from "../widgets/input";

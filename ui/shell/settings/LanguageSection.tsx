@@ -1,6 +1,6 @@
 import { Languages } from "lucide-react";
-import { useApp } from "../../data/appContext";
-import type { Locale } from "../../data/i18n";
+import { useApp } from "../../data/settings/appContext";
+import type { Locale } from "../../data/text/i18n";
 import { OptionCard, SectionHeader } from "./OptionCard";
 
 export const languageOptions: readonly Locale[] = ["es", "en"];

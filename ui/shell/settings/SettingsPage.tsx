@@ -1,7 +1,7 @@
 import { useEffect, useState, type ComponentType } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { BadgeCheck, Building2, FolderCog, Info, Languages, PanelsTopLeft, type LucideIcon } from "lucide-react";
-import { useApp } from "../../data/appContext";
+import { useApp } from "../../data/settings/appContext";
 import { cn } from "../widgets/cn";
 import { AboutSection } from "./AboutSection";
 import { AppearanceSection } from "./AppearanceSection";

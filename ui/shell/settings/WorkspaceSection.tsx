@@ -8,8 +8,8 @@ import {
   refreshWorkspaceSnapshot,
   subscribeWorkspace,
   switchWorkspacePath,
-} from "../../data/workspaceStore";
-import type { WorkspaceSnapshot } from "../../data/types";
+} from "../../data/workspace/workspaceStore";
+import type { WorkspaceSnapshot } from "../../data/workspace/types";
 import { toast } from "../toast/useToasts";
 import { Badge } from "../widgets/badge";
 import { Button } from "../widgets/button";

@@ -1,4 +1,4 @@
-import { readImageBytes } from "../../data/commands";
+import { readImageBytes } from "../../data/bridge/commands";
 import { logoDataUrlFromFile, logoDialogOptions } from "./logoImage";
 import { openFileDialog } from "./shellCalls";
 

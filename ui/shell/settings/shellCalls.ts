@@ -1,4 +1,4 @@
-import { invoke } from "../../data/transport";
+import { invoke } from "../../data/bridge/transport";
 
 // The shell's own commands that the settings pages and the first-run setup use.
 

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { defaultSettings, loadSettings, type AppSettings } from "../../data/settings";
+import { defaultSettings, loadSettings, type AppSettings } from "../../data/settings/settings";
 
 export type CompanyTextKey = "company_name" | "company_cif" | "company_phone" | "company_address";
 

@@ -1,11 +1,11 @@
 import { ArrowRight, ImagePlus, LoaderCircle, Trash2 } from "lucide-react";
-import { useApp } from "../../data/appContext";
+import { useApp } from "../../data/settings/appContext";
 import {
   getCompanyDisplayName,
   markOnboardingCompleted,
   resolveLogoSource,
   savePartialSettings,
-} from "../../data/settings";
+} from "../../data/settings/settings";
 import { pickLogoDataUrl } from "../settings/logoPick";
 import { toast } from "../toast/useToasts";
 import { Button } from "../widgets/button";

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
-import { isOnboardingCompleted, subscribeSettings } from "../../data/settings";
-import type { WorkspaceSnapshot } from "../../data/types";
-import { getLastSnapshot, subscribeWorkspace } from "../../data/workspaceStore";
+import { isOnboardingCompleted, subscribeSettings } from "../../data/settings/settings";
+import type { WorkspaceSnapshot } from "../../data/workspace/types";
+import { getLastSnapshot, subscribeWorkspace } from "../../data/workspace/workspaceStore";
 import { OnboardingCompanyStep } from "./OnboardingCompanyStep";
 import { OnboardingShell } from "./OnboardingShell";
 import { OnboardingWorkspaceStep } from "./OnboardingWorkspaceStep";

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { CircleCheck } from "lucide-react";
-import { useApp } from "../../data/appContext";
+import { useApp } from "../../data/settings/appContext";
 import { cn } from "../widgets/cn";
 import { onboardingStepLabel, onboardingSteps, stepState, type OnboardingStep } from "./onboardingSteps";
 

@@ -1,12 +1,12 @@
 import { useEffect, useState } from "react";
 import { FolderOpen, HardDrive, Link, LoaderCircle, type LucideIcon } from "lucide-react";
-import { useApp } from "../../data/appContext";
+import { useApp } from "../../data/settings/appContext";
 import {
   getDefaultWorkspacePath,
   pickWorkspaceOpenPath,
   pickWorkspaceSavePath,
   switchWorkspacePath,
-} from "../../data/workspaceStore";
+} from "../../data/workspace/workspaceStore";
 import { failureText } from "../settings/failureText";
 import { toast } from "../toast/useToasts";
 import { cn } from "../widgets/cn";

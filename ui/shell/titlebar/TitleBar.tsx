@@ -2,7 +2,7 @@ import { Minus, Square, X } from "lucide-react";
 import markDark from "../../icons/mark-dark.svg";
 import markLight from "../../icons/mark-light.svg";
 import { TitleBarButton } from "./TitleBarButton";
-import { dragRegionAttribute } from "../bridge";
+import { dragRegionAttribute } from "../../data/bridge/shell";
 import { windowControls } from "./windowControls";
 
 // The window has no system decorations; this bar stands in for them. Its labels are the same in

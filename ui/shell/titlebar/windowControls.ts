@@ -1,4 +1,4 @@
-import { appWindow } from "../bridge";
+import { appWindow } from "../../data/bridge/shell";
 
 // Fire and forget: a refused or failed window operation leaves the window as it was, silently.
 function fireAndForget(operation: () => Promise<unknown>): () => void {

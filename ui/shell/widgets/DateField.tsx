@@ -1,6 +1,6 @@
 import { CalendarIcon } from "lucide-react";
 import { useState } from "react";
-import { useApp } from "../../data/appContext";
+import { useApp } from "../../data/settings/appContext";
 import { Button } from "./button";
 import { Calendar } from "./calendar";
 import { cn } from "./cn";

@@ -1,7 +1,7 @@
 import { ChevronLeft, ChevronRight } from "lucide-react";
 import type { ChangeEvent, ComponentProps } from "react";
 import { DayPicker, type DropdownProps } from "react-day-picker";
-import { useApp } from "../../data/appContext";
+import { useApp } from "../../data/settings/appContext";
 import { buttonClasses } from "./button";
 import { cn } from "./cn";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "./select";

@@ -8,9 +8,9 @@ import { vi } from "vitest";
 export async function freshModules() {
   vi.resetModules();
   const [appContext, settings, workspaceStore, toastStore] = await Promise.all([
-    import("../../../data/appContext"),
-    import("../../../data/settings"),
-    import("../../../data/workspaceStore"),
+    import("../../../data/settings/appContext"),
+    import("../../../data/settings/settings"),
+    import("../../../data/workspace/workspaceStore"),
     import("../../toast/toastStore"),
   ]);
   return { appContext, settings, workspaceStore, toastStore };

@@ -1,4 +1,4 @@
-import { invoke as bridgeInvoke, type Invoke } from "./transport";
+import { invoke as bridgeInvoke, type Invoke } from "../bridge/transport";
 
 // The shell's key-value store behind settings.json, reached through its store commands.
 export interface KeyValueStore {

@@ -2,9 +2,9 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { createCommandClient } from "./commands";
+import { createCommandClient } from "../bridge/commands";
 import { createWorkspaceOperations } from "./operations";
-import { driverAnswersCommands, startDriver, type Driver } from "./testing/driverInvoke";
+import { driverAnswersCommands, startDriver, type Driver } from "../testing/driverInvoke";
 import { createWorkspaceStore } from "./workspaceStore";
 
 // Against the real core, with its data folder in a temporary place.

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { createCommandClient, type CommandClient } from "./commands";
-import type { StorageSchema } from "./types";
+import type { StorageSchema } from "../workspace/types";
 
 const schema: StorageSchema = { schemaVersion: 1, data: { clients: [], projects: [], tasks: [], members: [], budgets: [], budgetLines: [] } };
 

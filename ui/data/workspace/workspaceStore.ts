@@ -1,4 +1,4 @@
-import { commandClient, type CommandClient } from "./commands";
+import { commandClient, type CommandClient } from "../bridge/commands";
 import { sanitizeWorkspace } from "./sanitize";
 import type { StorageSchema, WorkspaceData, WorkspaceSnapshot } from "./types";
 import { deepClone, emptySchema } from "./workspaceUtils";

@@ -1,7 +1,7 @@
 import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
 import type { Locale as DateFnsLocale } from "date-fns";
-import { formatCurrency, formatDate, formatDateTime, formatNumber } from "./format";
-import { getCurrentLocale, getDateLocale, getLocaleTag, t, type Locale, type TranslateParams } from "./i18n";
+import { formatCurrency, formatDate, formatDateTime, formatNumber } from "../text/format";
+import { getCurrentLocale, getDateLocale, getLocaleTag, t, type Locale, type TranslateParams } from "../text/i18n";
 import {
   getCachedSettings,
   savePartialSettings,

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { compareMembers, compareProjectsManual } from "./comparators";
 import { isContiguousOrder, renumberBudgetLines, renumberTasks } from "./orderRepair";
 import { sanitizeWorkspace } from "./sanitize";
-import { budget, client, line, member, project, task } from "./testing/records";
+import { budget, client, line, member, project, task } from "../testing/records";
 import type { Member, Project, WorkspaceData } from "./types";
 import { emptyWorkspaceData } from "./workspaceUtils";
 

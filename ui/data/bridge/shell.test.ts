@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 
-import { invoke, isDesktopShell, notInShell, ShellStore } from "./bridge";
+import { invoke, isDesktopShell, notInShell, ShellStore } from "./shell";
 
 afterEach(() => {
   delete window.__TESSEL__;

@@ -1,4 +1,4 @@
-import { setCurrentLocale } from "./i18n";
+import { setCurrentLocale } from "../text/i18n";
 import type { AppSettings, ThemeMode } from "./settings";
 
 export type ResolvedTheme = "dark" | "light";

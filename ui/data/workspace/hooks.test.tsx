@@ -1,10 +1,10 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { createCommandClient } from "./commands";
+import { createCommandClient } from "../bridge/commands";
 import { createPageHooks } from "./hooks";
 import { createWorkspaceOperations } from "./operations";
-import { createFakeCore } from "./testing/fakeCore";
-import { client, member, project, task } from "./testing/records";
+import { createFakeCore } from "../testing/fakeCore";
+import { client, member, project, task } from "../testing/records";
 import { createWorkspaceStore } from "./workspaceStore";
 
 async function setup() {

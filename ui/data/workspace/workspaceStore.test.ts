@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { createCommandClient } from "./commands";
-import { createFakeCore } from "./testing/fakeCore";
-import { client, project, task } from "./testing/records";
+import { createCommandClient } from "../bridge/commands";
+import { createFakeCore } from "../testing/fakeCore";
+import { client, project, task } from "../testing/records";
 import type { WorkspaceSnapshot } from "./types";
 import { createWorkspaceStore, snapshotErrorMessage } from "./workspaceStore";
 

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { createCommandClient } from "../commands";
-import { createFakeCore } from "../testing/fakeCore";
-import { budget, client, line, member, project, task } from "../testing/records";
+import { createCommandClient } from "../../bridge/commands";
+import { createFakeCore } from "../../testing/fakeCore";
+import { budget, client, line, member, project, task } from "../../testing/records";
 import type { Task, WorkspaceData } from "../types";
 import { createWorkspaceStore } from "../workspaceStore";
 import { createWorkspaceOperations } from "./index";

@@ -1,7 +1,7 @@
 import { act, cleanup, render, renderHook, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { AppProviders, useApp } from "./appContext";
-import { getCurrentLocale, setCurrentLocale } from "./i18n";
+import { getCurrentLocale, setCurrentLocale } from "../text/i18n";
 import { defaultSettings, getCachedSettings, loadInitialSettings } from "./settings";
 import { applyInitialTheme, applyThemeToDocument, resolveTheme } from "./theme";
 

@@ -1,5 +1,5 @@
-import { useApp } from "../data/appContext";
-import { markPath, markViewBox } from "../icons/markPath";
+import { useApp } from "../../data/settings/appContext";
+import { markPath, markViewBox } from "../../icons/markPath";
 import { loadingWordKeys, useLoadingCycle, WORD_FADE_MS } from "./useLoadingCycle";
 
 const colours = {

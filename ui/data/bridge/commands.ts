@@ -1,5 +1,5 @@
 import { invoke as bridgeInvoke, type Invoke } from "./transport";
-import type { BackupInfo, StorageSchema, WorkspaceSnapshot } from "./types";
+import type { BackupInfo, StorageSchema, WorkspaceSnapshot } from "../workspace/types";
 
 // Every core command the interface calls, with its argument shape. A promise resolves with the
 // core's JSON answer and rejects with the core's plain text.

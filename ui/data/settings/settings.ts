@@ -1,6 +1,6 @@
-import type { Locale } from "./dictionary";
+import type { Locale } from "../text/dictionary";
 import { openShellSettingsFile, type KeyValueStore } from "./settingsFile";
-import { assetUrl, hasAssetUrls } from "./transport";
+import { assetUrl, hasAssetUrls } from "../bridge/transport";
 
 export type ThemeMode = "dark" | "light" | "system";
 export type HolidayCountry = "ES" | "none";
