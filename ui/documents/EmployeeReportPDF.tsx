@@ -2,11 +2,13 @@ import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
 import { formatDateRange, formatDisplayDate } from "../data/text/format";
 import { t } from "../data/text/i18n";
 import { getCompanyDisplayName } from "../data/settings/settings";
+import { displayDateCache } from "./dateText";
+import { lineCount, paginate, textHeight, textWidth } from "./measure";
 import { reportPriorityTones, reportStatusTones } from "./badges";
 import { readHexColor, textOnColor } from "./colors";
 import { documentToday } from "./fileNames";
 import { boldFont, regularFont } from "./fonts";
-import { PdfHeader } from "./PdfHeader";
+import { PdfHeader, estimateHeaderHeight } from "./PdfHeader";
 import { PdfPageFooter } from "./PdfPageFooter";
 import { noteLineCount, notesText, priorityKey, priorityLabelKeys, reportTaskStatusKey, statusLabelKeys } from "./textRules";
 import type { EmployeeReportPDFProps, ReportTask, TaskReportGroup } from "./types";
@@ -72,10 +74,12 @@ const styles = StyleSheet.create({
 
 function cell(columns: [ColumnKey, string][], key: ColumnKey) {
   const width = columns.find(([k]) => k === key)?.[1] ?? "0%";
-  return { width, paddingRight: key === "colNotes" ? 0 : 4, ...(key === "colDays" ? { alignItems: "center" as const } : {}) };
+  return { width, paddingRight: key === "colNotes" ? 0 : 4, ...(key === "colDays" ? { textAlign: "center" as const } : {}) };
 }
 
-function TaskRow({ task, columns }: { task: ReportTask; columns: [ColumnKey, string][] }) {
+type DateText = (value: string) => string;
+
+function TaskRow({ task, columns, dateText }: { task: ReportTask; columns: [ColumnKey, string][]; dateText: DateText }) {
   const notes = notesText(task.notes);
   const status = reportTaskStatusKey(task.status);
   const tone = reportStatusTones[status];
@@ -83,19 +87,17 @@ function TaskRow({ task, columns }: { task: ReportTask; columns: [ColumnKey, str
   const hasProject = columns.length === 7;
   return (
     <View wrap={false} style={[styles.row, { minHeight: reportTaskRowMinHeight(notes) }]}>
-      <View style={cell(columns, "colTask")}><Text style={styles.cellText}>{task.title ?? ""}</Text></View>
-      {hasProject ? (
-        <View style={cell(columns, "colProject")}><Text style={styles.cellText}>{task.projectName ?? ""}</Text></View>
-      ) : null}
-      <View style={cell(columns, "colStart")}><Text style={styles.cellText}>{formatDisplayDate(task.startDateISO)}</Text></View>
-      <View style={cell(columns, "colEnd")}><Text style={styles.cellText}>{formatDisplayDate(task.endDateISO)}</Text></View>
-      <View style={cell(columns, "colDays")}><Text style={styles.cellText}>{days}</Text></View>
+      <Text style={[styles.cellText, cell(columns, "colTask")]}>{task.title ?? ""}</Text>
+      {hasProject ? <Text style={[styles.cellText, cell(columns, "colProject")]}>{task.projectName ?? ""}</Text> : null}
+      <Text style={[styles.cellText, cell(columns, "colStart")]}>{dateText(task.startDateISO)}</Text>
+      <Text style={[styles.cellText, cell(columns, "colEnd")]}>{dateText(task.endDateISO)}</Text>
+      <Text style={[styles.cellText, cell(columns, "colDays")]}>{days}</Text>
       <View style={cell(columns, "colStatus")}>
         <View style={[styles.statusPill, { backgroundColor: tone.background, borderColor: tone.border }]}>
           <Text style={[styles.statusText, { color: tone.text }]}>{t(statusLabelKeys[status])}</Text>
         </View>
       </View>
-      <View style={cell(columns, "colNotes")}><Text style={styles.notesText}>{notes}</Text></View>
+      <Text style={[styles.notesText, cell(columns, "colNotes")]}>{notes}</Text>
     </View>
   );
 }
@@ -134,82 +136,191 @@ function HeadRow({ columns }: { columns: [ColumnKey, string][] }) {
   return (
     <View style={styles.headRow}>
       {columns.map(([key]) => (
-        <View key={key} style={cell(columns, key)}>
-          <Text style={styles.headText}>{t(`pdf.report.${key}`)}</Text>
-        </View>
+        <Text key={key} style={[styles.headText, cell(columns, key)]}>
+          {t(`pdf.report.${key}`)}
+        </Text>
       ))}
     </View>
   );
 }
 
-function Group({ group, columns }: { group: TaskReportGroup; columns: [ColumnKey, string][] }) {
-  const tasks = Array.isArray(group.tasks) ? group.tasks : [];
-  const [first, ...rest] = tasks;
+// A4 landscape inside the report's padding (28 at the sides, 22 at the top, 84 at the bottom).
+const contentWidth = 841.89 - 56;
+const contentHeight = 595.28 - 22 - 84;
+const rowInnerWidth = contentWidth - 10;
+const fill = 0.975;
+
+// What the pages are laid out from: each group's opening (header, table head, first row, kept
+// together) and each further row, in order.
+interface Piece {
+  group: TaskReportGroup;
+  groupIndex: number;
+  opening: boolean;
+  task: ReportTask | null;
+  last: boolean;
+}
+
+function piecesOf(groups: TaskReportGroup[]): Piece[] {
+  const pieces: Piece[] = [];
+  groups.forEach((group, groupIndex) => {
+    const tasks = Array.isArray(group.tasks) ? group.tasks : [];
+    if (tasks.length === 0) {
+      pieces.push({ group, groupIndex, opening: true, task: null, last: true });
+      return;
+    }
+    tasks.forEach((task, i) => pieces.push({ group, groupIndex, opening: i === 0, task, last: i === tasks.length - 1 }));
+  });
+  return pieces;
+}
+
+function columnWidth(columns: [ColumnKey, string][], key: ColumnKey): number {
+  const percent = parseFloat(columns.find(([k]) => k === key)?.[1] ?? "0");
+  return (rowInnerWidth * percent) / 100 - (key === "colNotes" ? 0 : 4);
+}
+
+function estimateRowHeight(task: ReportTask, columns: [ColumnKey, string][]): number {
+  const notes = notesText(task.notes);
+  const line = { size: 8, lineHeight: 1.25 };
+  const status = reportTaskStatusKey(task.status);
+  const pill = lineCount(t(statusLabelKeys[status]), columnWidth(columns, "colStatus") - 13.5, { size: 7, bold: true }) * 7 * 1.1 + 5.5;
+  const content = Math.max(
+    textHeight(task.title ?? "", columnWidth(columns, "colTask"), line),
+    columns.length === 7 ? textHeight(task.projectName ?? "", columnWidth(columns, "colProject"), line) : 0,
+    8 * 1.25,
+    pill,
+    textHeight(notes, columnWidth(columns, "colNotes"), { size: 8, lineHeight: 1.3 }),
+  );
+  return Math.max(reportTaskRowMinHeight(notes), content + 12) + 0.5;
+}
+
+function estimatePieceHeight(piece: Piece, columns: [ColumnKey, string][]): number {
+  let height = piece.task ? estimateRowHeight(piece.task, columns) : 16 + 8 * 1.1 + 0.5;
+  if (piece.opening) {
+    const priority = priorityKey(piece.group.projectPriority);
+    const pillWidth = priority ? textWidth(t(priorityLabelKeys[priority]), { size: 7.2, bold: true }) + 18 : 0;
+    const nameWidth = contentWidth - 2 - 4 - 18 - 8 - pillWidth;
+    const header = 2 + 14 + 6.8 * 1.1 + 2 + textHeight(piece.group.projectName ?? "", nameWidth, { size: 10, bold: true }) + 4;
+    height += header + 8 + 2 + 7.4 * 1.1;
+  }
+  return height + (piece.last ? 12 : 0);
+}
+
+function estimateIntroHeight(props: EmployeeReportPDFProps): number {
+  const header = estimateHeaderHeight(getCompanyDisplayName(props.companySettings, ""), props.companyLogoSrc, t("pdf.report.docType"), contentWidth);
+  const third = (contentWidth - 20) / 3;
+  const bar = 16 + Math.max(
+    textHeight(props.projectLabel ?? "", third, { size: 9, bold: true, upper: true }),
+    textHeight(t("pdf.report.title"), third, { size: 11, bold: true, upper: true }),
+    props.showEmployeeBadge ? 6 + textHeight(props.employeeLabel ?? "", third - 18, { size: 10, bold: true, upper: true }) : 0,
+  );
+  return header + bar + 6 + 8.5 * 1.1 + 2 + 12;
+}
+
+// One page's share of a group: the opening when the group starts on this page, then rows.
+function GroupPart({ pieces, columns, dateText }: { pieces: Piece[]; columns: [ColumnKey, string][]; dateText: DateText }) {
+  const [first] = pieces;
+  const rows = first.opening ? pieces.slice(1) : pieces;
+  const ends = pieces[pieces.length - 1].last;
   return (
-    <View style={styles.group}>
-      <View wrap={false}>
-        <GroupHeader group={group} />
-        <HeadRow columns={columns} />
-        {first ? <TaskRow task={first} columns={columns} /> : <EmptyRow text={t("pdf.report.noTasksProject")} />}
-      </View>
-      {rest.map((task, i) => (
-        <TaskRow key={task.id ?? i} task={task} columns={columns} />
+    <View style={ends ? styles.group : undefined}>
+      {first.opening ? (
+        <View wrap={false}>
+          <GroupHeader group={first.group} />
+          <HeadRow columns={columns} />
+          {first.task ? (
+            <TaskRow task={first.task} columns={columns} dateText={dateText} />
+          ) : (
+            <EmptyRow text={t("pdf.report.noTasksProject")} />
+          )}
+        </View>
+      ) : null}
+      {rows.map((piece, i) => (
+        <TaskRow key={piece.task?.id ?? i} task={piece.task!} columns={columns} dateText={dateText} />
       ))}
     </View>
   );
 }
 
-export function EmployeeReportPDF({
-  projectLabel,
-  showProjectColumn = false,
-  employeeLabel,
-  showEmployeeBadge = false,
-  employeeColorHex,
-  startDateISO,
-  endDateISO,
-  groups,
-  companySettings,
-  companyLogoSrc,
-}: EmployeeReportPDFProps) {
+function partsOf(page: Piece[]): Piece[][] {
+  const parts: Piece[][] = [];
+  for (const piece of page) {
+    const current = parts[parts.length - 1];
+    if (current && current[0].groupIndex === piece.groupIndex && !piece.opening) current.push(piece);
+    else parts.push([piece]);
+  }
+  return parts;
+}
+
+// The pages are laid out here from measured text (see ProjectPDF); a report with a row taller
+// than a page is left to the engine's own page breaks.
+export function EmployeeReportPDF(props: EmployeeReportPDFProps) {
+  const {
+    projectLabel,
+    showProjectColumn = false,
+    employeeLabel,
+    showEmployeeBadge = false,
+    employeeColorHex,
+    startDateISO,
+    endDateISO,
+    groups,
+    companySettings,
+    companyLogoSrc,
+  } = props;
   const columns = showProjectColumn ? withProject : withoutProject;
   const badgeColor = readHexColor(employeeColorHex, fallbackColor);
-  const list = Array.isArray(groups) ? groups : [];
+  const pieces = piecesOf(Array.isArray(groups) ? groups : []);
+  const heights = new Map(pieces.map((piece) => [piece, estimatePieceHeight(piece, columns)]));
+  const capacity = contentHeight * fill;
+  const planned = pieces.every((piece) => heights.get(piece)! <= capacity);
+  const intro = estimateIntroHeight(props);
+  const pages = pieces.length === 0 ? [[]] : paginate(pieces, (piece) => heights.get(piece)!, (contentHeight - intro) * fill, capacity);
+  const dateText = displayDateCache();
+  const today = formatDisplayDate(documentToday());
   return (
     <Document>
-      <Page size="A4" orientation="landscape" style={styles.page}>
-        <PdfHeader
-          documentType={t("pdf.report.docType")}
-          companyName={getCompanyDisplayName(companySettings, "")}
-          companyLogo={companyLogoSrc}
-          companyCif={companySettings?.company_cif ?? ""}
-          companyAddress={companySettings?.company_address ?? ""}
-          companyPhone={companySettings?.company_phone ?? ""}
-        />
-        <View style={styles.reportBlock}>
-          <View style={styles.bar}>
-            <View style={styles.third}>
-              <Text style={styles.projectLabel}>{projectLabel ?? ""}</Text>
-            </View>
-            <View style={styles.third}>
-              <Text style={styles.reportTitle}>{t("pdf.report.title")}</Text>
-            </View>
-            <View style={styles.third}>
-              {showEmployeeBadge ? (
-                <View style={[styles.employeeBadge, { backgroundColor: badgeColor, borderColor: badgeColor }]}>
-                  <Text style={[styles.employeeText, { color: textOnColor(badgeColor) }]}>{employeeLabel ?? ""}</Text>
+      {pages.map((page, pageIndex) => (
+        <Page key={pageIndex} size="A4" orientation="landscape" wrap={!planned} style={styles.page}>
+          {pageIndex === 0 ? (
+            <>
+              <PdfHeader
+                documentType={t("pdf.report.docType")}
+                companyName={getCompanyDisplayName(companySettings, "")}
+                companyLogo={companyLogoSrc}
+                companyCif={companySettings?.company_cif ?? ""}
+                companyAddress={companySettings?.company_address ?? ""}
+                companyPhone={companySettings?.company_phone ?? ""}
+              />
+              <View style={styles.reportBlock}>
+                <View style={styles.bar}>
+                  <View style={styles.third}>
+                    <Text style={styles.projectLabel}>{projectLabel ?? ""}</Text>
+                  </View>
+                  <View style={styles.third}>
+                    <Text style={styles.reportTitle}>{t("pdf.report.title")}</Text>
+                  </View>
+                  <View style={styles.third}>
+                    {showEmployeeBadge ? (
+                      <View style={[styles.employeeBadge, { backgroundColor: badgeColor, borderColor: badgeColor }]}>
+                        <Text style={[styles.employeeText, { color: textOnColor(badgeColor) }]}>{employeeLabel ?? ""}</Text>
+                      </View>
+                    ) : null}
+                  </View>
                 </View>
-              ) : null}
-            </View>
-          </View>
-          <Text style={styles.dateLine}>{`${t("pdf.report.dateLabel")} ${formatDateRange(startDateISO, endDateISO)}`}</Text>
-        </View>
-        {list.length === 0 ? (
-          <EmptyRow text={t("pdf.report.noTasks")} />
-        ) : (
-          list.map((group, i) => <Group key={`${group.projectId}-${i}`} group={group} columns={columns} />)
-        )}
-        <PdfPageFooter bottom={22} side={28} middleText={formatDisplayDate(documentToday())} />
-      </Page>
+                <Text style={styles.dateLine}>{`${t("pdf.report.dateLabel")} ${formatDateRange(startDateISO, endDateISO)}`}</Text>
+              </View>
+              {pieces.length === 0 ? <EmptyRow text={t("pdf.report.noTasks")} /> : null}
+            </>
+          ) : null}
+          {partsOf(page).map((part) => (
+            <GroupPart key={`${part[0].groupIndex}-${part[0].task?.id ?? "empty"}`} pieces={part} columns={columns} dateText={dateText} />
+          ))}
+          {planned ? (
+            <PdfPageFooter bottom={22} side={28} middleText={today} pageNumber={pageIndex + 1} pageTotal={pages.length} />
+          ) : (
+            <PdfPageFooter bottom={22} side={28} middleText={today} />
+          )}
+        </Page>
+      ))}
     </Document>
   );
 }

@@ -1,6 +1,7 @@
 import { Image, StyleSheet, Text, View } from "@react-pdf/renderer";
 import { boldFont } from "./fonts";
 import { drawableLogo } from "./logo";
+import { textHeight, textWidth } from "./measure";
 import type { PdfHeaderProps } from "./types";
 
 const styles = StyleSheet.create({
@@ -57,4 +58,14 @@ export function PdfHeader({ documentType, companyName, companyLogo }: PdfHeaderP
       </View>
     </View>
   );
+}
+
+// The header's height on the page, for the documents that lay out their pages ahead.
+export function estimateHeaderHeight(companyName: string, companyLogo: string | null, documentType: string, width: number): number {
+  const hasName = companyName.trim() !== "";
+  const typeWidth = textWidth(documentType, { size: 9, bold: true, upper: true, letterSpacing: 0.5 });
+  const nameWidth = width - typeWidth - 12 - (companyLogo ? 66 : hasName ? 38 : 0);
+  const name = hasName ? textHeight(companyName, nameWidth, { size: 14, bold: true }) : 0;
+  const box = companyLogo ? 56 : hasName ? 28 : 0;
+  return Math.max(box, name, 9 * 1.1) + 6 + 1 + 10;
 }

@@ -7,6 +7,10 @@ export interface PdfPageFooterProps {
   bottom: number;
   side: number;
   middleText?: string;
+  // When the document laid out its pages itself it knows every page's number; otherwise the
+  // engine fills them in after its own page breaks.
+  pageNumber?: number;
+  pageTotal?: number;
 }
 
 const styles = StyleSheet.create({
@@ -15,15 +19,17 @@ const styles = StyleSheet.create({
 });
 
 // Fixed on every page: "Tessel", an optional middle text, and "Página N de M".
-export function PdfPageFooter({ bottom, side, middleText }: PdfPageFooterProps) {
+export function PdfPageFooter({ bottom, side, middleText, pageNumber, pageTotal }: PdfPageFooterProps) {
+  const known = pageNumber !== undefined && pageTotal !== undefined;
   return (
     <View fixed style={[styles.footer, { bottom, left: side, right: side }]}>
       <Text style={styles.text}>Tessel</Text>
       {middleText !== undefined ? <Text style={styles.text}>{middleText}</Text> : null}
-      <Text
-        style={styles.text}
-        render={({ pageNumber, totalPages }) => t("pdf.page", { page: pageNumber, total: totalPages })}
-      />
+      {known ? (
+        <Text style={styles.text}>{t("pdf.page", { page: pageNumber, total: pageTotal })}</Text>
+      ) : (
+        <Text style={styles.text} render={({ pageNumber: page, totalPages: total }) => t("pdf.page", { page, total })} />
+      )}
     </View>
   );
 }

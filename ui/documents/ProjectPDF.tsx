@@ -5,7 +5,9 @@ import { getCompanyDisplayName } from "../data/settings/settings";
 import type { Task } from "../data/workspace/types";
 import { sheetPriorityTones, sheetStatusTones } from "./badges";
 import { boldFont, regularFont } from "./fonts";
-import { PdfHeader } from "./PdfHeader";
+import { displayDateCache } from "./dateText";
+import { lineCount, paginate, textHeight } from "./measure";
+import { PdfHeader, estimateHeaderHeight } from "./PdfHeader";
 import { PdfPageFooter } from "./PdfPageFooter";
 import {
   byOrderThenCreated,
@@ -70,11 +72,58 @@ const styles = StyleSheet.create({
   statusText: { ...boldFont, fontSize: 7, textTransform: "uppercase", letterSpacing: 0.2 },
 });
 
+// A4 landscape inside 34 pt of padding.
+const contentWidth = 841.89 - 68;
+const contentHeight = 595.28 - 68;
+const rowInnerWidth = contentWidth - 8;
+const headRowHeight = 5 + 5 + 7.5 * 1.1 + 1;
+// The estimates leave this much of each page unused, so a page the engine lays out a little
+// taller than estimated still holds its rows.
+const fill = 0.975;
+
+function columnWidth(percent: number, rightPadding = 4): number {
+  return (rowInnerWidth * percent) / 100 - rightPadding;
+}
+
+interface PreparedRow {
+  task: Task;
+  responsible: string;
+  notes: string;
+  status: ReturnType<typeof projectTaskStatusKey>;
+}
+
+function estimateRowHeight(row: PreparedRow): number {
+  const cellLine = 8 * 1.25;
+  const label = t(statusLabelKeys[row.status]);
+  const pill = lineCount(label, columnWidth(8) - 13.5, { size: 7, bold: true, upper: true, letterSpacing: 0.2 }) * 7 * 1.1 + 5.5;
+  const content = Math.max(
+    textHeight(row.task.title ?? "", columnWidth(16), { size: 8, lineHeight: 1.25 }),
+    cellLine,
+    textHeight(row.responsible, columnWidth(13), { size: 8, lineHeight: 1.25 }),
+    pill,
+    textHeight(row.notes, columnWidth(41, 0), { size: 8, lineHeight: 1.3 }),
+  );
+  return Math.max(projectTaskRowMinHeight(row.notes), content + 17) + 0.5;
+}
+
+// Header, title block and project data of the first page.
+function estimateIntroHeight(props: ProjectPDFProps, blocks: { width: string; value: string }[], hasPriority: boolean): number {
+  const header = estimateHeaderHeight(getCompanyDisplayName(props.companySettings, ""), props.companyLogoSrc, t("pdf.project.docType"), contentWidth);
+  const titleWidth = contentWidth - 12 - (hasPriority ? 90 : 0);
+  const title =
+    textHeight(props.project.name ?? "", titleWidth, { size: 18, bold: true }) + 4 + textHeight(trimmedOrDash(props.client?.name), titleWidth, { size: 11 }) + 8;
+  const boxInner = contentWidth - 14;
+  const blockHeights = blocks.map((block) => 8 + 7 * 1.1 + 4 + textHeight(block.value, (boxInner * parseFloat(block.width)) / 100 - 17, { size: 9, lineHeight: 1.35 }));
+  const dates = 8 + 9 * 1.1 + 6 + 7.5 + 9 * 1.1;
+  const data = 9 * 1.1 + 7 + 14 + Math.max(dates, ...blockHeights) + 10;
+  return header + Math.max(title, hasPriority ? 22 : 0) + 16 + data;
+}
+
 function cellStyle(column: (typeof columns)[number]) {
   return {
     width: column.width,
     paddingRight: "last" in column ? 0 : 4,
-    ...("center" in column ? { alignItems: "center" as const } : {}),
+    ...("center" in column ? { textAlign: "center" as const } : {}),
   };
 }
 
@@ -85,32 +134,54 @@ function responsibleName(task: Task, membersById: Map<string, { name: string }>)
   return member ? textOrDash(member.name) : "-";
 }
 
-function TaskRow({ task, responsible }: { task: Task; responsible: string }) {
-  const notes = notesText(task.notes);
-  const status = projectTaskStatusKey(task.status);
+const [titleColumn, startColumn, endColumn, daysColumn, responsibleColumn, statusColumn, notesColumn] = columns;
+
+function TaskRow({ row, dateText }: { row: PreparedRow; dateText: (value: string) => string }) {
+  const { task, responsible, notes, status } = row;
   const tone = sheetStatusTones[status];
   const days = Number.isFinite(Number(task.durationDays)) ? String(Math.round(Number(task.durationDays))) : "0";
-  const [title, start, end, daysCol, resp, statusCol, notesCol] = columns;
   return (
     <View style={[styles.row, { minHeight: projectTaskRowMinHeight(notes) }]}>
-      <View style={cellStyle(title)}><Text style={styles.cellText}>{task.title ?? ""}</Text></View>
-      <View style={cellStyle(start)}><Text style={styles.cellText}>{formatDisplayDate(task.startDateISO)}</Text></View>
-      <View style={cellStyle(end)}><Text style={styles.cellText}>{formatDisplayDate(task.endDateISO)}</Text></View>
-      <View style={cellStyle(daysCol)}><Text style={styles.cellText}>{days}</Text></View>
-      <View style={cellStyle(resp)}><Text style={styles.cellText}>{responsible}</Text></View>
-      <View style={cellStyle(statusCol)}>
+      <Text style={[styles.cellText, cellStyle(titleColumn)]}>{task.title ?? ""}</Text>
+      <Text style={[styles.cellText, cellStyle(startColumn)]}>{dateText(task.startDateISO)}</Text>
+      <Text style={[styles.cellText, cellStyle(endColumn)]}>{dateText(task.endDateISO)}</Text>
+      <Text style={[styles.cellText, cellStyle(daysColumn)]}>{days}</Text>
+      <Text style={[styles.cellText, cellStyle(responsibleColumn)]}>{responsible}</Text>
+      <View style={cellStyle(statusColumn)}>
         <View style={[styles.statusPill, { backgroundColor: tone.background, borderColor: tone.border }]}>
           <Text style={[styles.statusText, { color: tone.text }]}>{t(statusLabelKeys[status])}</Text>
         </View>
       </View>
-      <View style={cellStyle(notesCol)}><Text style={styles.notesText}>{notes}</Text></View>
+      <Text style={[styles.notesText, cellStyle(notesColumn)]}>{notes}</Text>
     </View>
   );
 }
 
-export function ProjectPDF({ client, project, tasks, members, companySettings, companyLogoSrc }: ProjectPDFProps) {
-  const sorted = byOrderThenCreated(tasks ?? []);
+function TableHead() {
+  return (
+    <View fixed style={styles.headRow}>
+      {columns.map((column) => (
+        <Text key={column.key} style={[styles.headText, cellStyle(column)]}>
+          {t(`pdf.project.${column.key}`)}
+        </Text>
+      ))}
+    </View>
+  );
+}
+
+// Long task tables are split into pages here, from measured text and estimated row heights,
+// so the engine lays out each page once instead of re-flowing the whole rest of the table at
+// every page break. Each page repeats the table head. When a single row is taller than a page,
+// the pages are left to the engine's own breaking (the head still repeats, rows may split).
+export function ProjectPDF(props: ProjectPDFProps) {
+  const { client, project, tasks, members, companySettings, companyLogoSrc } = props;
   const membersById = new Map((members ?? []).map((m) => [m.id, m]));
+  const rows: PreparedRow[] = byOrderThenCreated(tasks ?? []).map((task) => ({
+    task,
+    responsible: responsibleName(task, membersById),
+    notes: notesText(task.notes),
+    status: projectTaskStatusKey(task.status),
+  }));
   const priority = priorityKey(project.priority);
   const tone = priority ? sheetPriorityTones[priority] : null;
   const blocks = [
@@ -118,69 +189,77 @@ export function ProjectPDF({ client, project, tasks, members, companySettings, c
     { width: "24%", label: t("pdf.project.dimensions"), value: formatDimensions(project.dimensions) },
     { width: "36%", label: t("pdf.project.materials"), value: textOrDash(project.materials) },
   ];
+  const intro = estimateIntroHeight(props, blocks, priority !== null);
+  const capacity = (contentHeight - headRowHeight) * fill;
+  const heights = new Map(rows.map((row) => [row, estimateRowHeight(row)]));
+  const planned = rows.every((row) => heights.get(row)! <= capacity);
+  const pages = paginate(rows, (row) => heights.get(row)!, (contentHeight - intro - headRowHeight) * fill, capacity);
+  const dateText = displayDateCache();
   return (
     <Document>
-      <Page size="A4" orientation="landscape" style={styles.page}>
-        <PdfHeader
-          documentType={t("pdf.project.docType")}
-          companyName={getCompanyDisplayName(companySettings, "")}
-          companyLogo={companyLogoSrc}
-          companyCif={companySettings?.company_cif ?? ""}
-          companyAddress={companySettings?.company_address ?? ""}
-          companyPhone={companySettings?.company_phone ?? ""}
-        />
-        <View style={styles.titleBlock}>
-          <View style={styles.titleLeft}>
-            <Text style={styles.title}>{project.name ?? ""}</Text>
-            <Text style={styles.clientName}>{trimmedOrDash(client?.name)}</Text>
-          </View>
-          {priority && tone ? (
-            <View style={[styles.priority, { backgroundColor: tone.background, borderColor: tone.border }]}>
-              <Text style={[styles.priorityText, { color: tone.text }]}>{t(priorityLabelKeys[priority])}</Text>
-            </View>
+      {pages.map((pageRows, pageIndex) => (
+        <Page key={pageIndex} size="A4" orientation="landscape" wrap={!planned} style={styles.page}>
+          {pageIndex === 0 ? (
+            <>
+              <PdfHeader
+                documentType={t("pdf.project.docType")}
+                companyName={getCompanyDisplayName(companySettings, "")}
+                companyLogo={companyLogoSrc}
+                companyCif={companySettings?.company_cif ?? ""}
+                companyAddress={companySettings?.company_address ?? ""}
+                companyPhone={companySettings?.company_phone ?? ""}
+              />
+              <View style={styles.titleBlock}>
+                <View style={styles.titleLeft}>
+                  <Text style={styles.title}>{project.name ?? ""}</Text>
+                  <Text style={styles.clientName}>{trimmedOrDash(client?.name)}</Text>
+                </View>
+                {priority && tone ? (
+                  <View style={[styles.priority, { backgroundColor: tone.background, borderColor: tone.border }]}>
+                    <Text style={[styles.priorityText, { color: tone.text }]}>{t(priorityLabelKeys[priority])}</Text>
+                  </View>
+                ) : null}
+              </View>
+              <View style={styles.section}>
+                <Text style={styles.sectionTitle}>{t("pdf.project.dataTitle")}</Text>
+                <View style={styles.dataBox}>
+                  {blocks.map((block) => (
+                    <View key={block.width} style={[styles.dataBlock, { width: block.width }]}>
+                      <Text style={styles.label}>{block.label}</Text>
+                      <Text style={styles.value}>{block.value}</Text>
+                    </View>
+                  ))}
+                  <View style={[styles.dataBlockLast, { width: "26%" }]}>
+                    <View style={styles.dateRow}>
+                      <Text style={styles.startLabel}>{t("pdf.project.start")}</Text>
+                      <Text style={styles.startValue}>{formatDisplayDate(project.startDateISO)}</Text>
+                    </View>
+                    <View style={styles.deliveryRow}>
+                      <Text style={styles.deliveryLabel}>{t("pdf.project.delivery")}</Text>
+                      <Text style={styles.deliveryValue}>{formatDisplayDate(project.deliveryDateISO)}</Text>
+                    </View>
+                  </View>
+                </View>
+              </View>
+            </>
           ) : null}
-        </View>
-        <View style={styles.section}>
-          <Text style={styles.sectionTitle}>{t("pdf.project.dataTitle")}</Text>
-          <View style={styles.dataBox}>
-            {blocks.map((block) => (
-              <View key={block.width} style={[styles.dataBlock, { width: block.width }]}>
-                <Text style={styles.label}>{block.label}</Text>
-                <Text style={styles.value}>{block.value}</Text>
+          <View>
+            <TableHead />
+            {rows.length === 0 ? (
+              <View style={[styles.row, { minHeight: 30 }]}>
+                <Text style={styles.emptyText}>{t("pdf.project.noTasks")}</Text>
               </View>
-            ))}
-            <View style={[styles.dataBlockLast, { width: "26%" }]}>
-              <View style={styles.dateRow}>
-                <Text style={styles.startLabel}>{t("pdf.project.start")}</Text>
-                <Text style={styles.startValue}>{formatDisplayDate(project.startDateISO)}</Text>
-              </View>
-              <View style={styles.deliveryRow}>
-                <Text style={styles.deliveryLabel}>{t("pdf.project.delivery")}</Text>
-                <Text style={styles.deliveryValue}>{formatDisplayDate(project.deliveryDateISO)}</Text>
-              </View>
-            </View>
+            ) : (
+              pageRows.map((row, index) => <TaskRow key={row.task.id ?? index} row={row} dateText={dateText} />)
+            )}
           </View>
-        </View>
-        <View>
-          <View fixed style={styles.headRow}>
-            {columns.map((column) => (
-              <View key={column.key} style={cellStyle(column)}>
-                <Text style={styles.headText}>{t(`pdf.project.${column.key}`)}</Text>
-              </View>
-            ))}
-          </View>
-          {sorted.length === 0 ? (
-            <View style={[styles.row, { minHeight: 30 }]}>
-              <Text style={styles.emptyText}>{t("pdf.project.noTasks")}</Text>
-            </View>
+          {planned ? (
+            <PdfPageFooter bottom={20} side={34} pageNumber={pageIndex + 1} pageTotal={pages.length} />
           ) : (
-            sorted.map((task, index) => (
-              <TaskRow key={task.id ?? index} task={task} responsible={responsibleName(task, membersById)} />
-            ))
+            <PdfPageFooter bottom={20} side={34} />
           )}
-        </View>
-        <PdfPageFooter bottom={20} side={34} />
-      </Page>
+        </Page>
+      ))}
     </Document>
   );
 }
