@@ -80,6 +80,14 @@ export const processControl = {
   restart: () => invoke<null>("plugin:process|restart"),
 };
 
+// Prints a PDF through the window: the system print dialog, then each page drawn natively.
+// Resolves when the dialog has closed; rejects with the window's text when the PDF cannot be
+// read or printing fails.
+export type PrintOutcome = "printed" | "cancelled";
+export function printPdf(bytes: number[], title: string): Promise<PrintOutcome> {
+  return invoke<PrintOutcome>("plugin:printing|print_pdf", { bytes, title });
+}
+
 export type DialogFilter = { name: string; extensions: string[] };
 export type OpenDialogOptions = { filters?: DialogFilter[]; defaultPath?: string; directory?: boolean; title?: string };
 

@@ -3,11 +3,11 @@ import { FileDown, LoaderCircle, Printer, X } from "lucide-react";
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { useApp } from "../../data/settings/appContext";
 import { pdfPickSavePath, pdfWriteFile } from "../../data/bridge/commands";
+import { printPdf } from "../../data/bridge/shell";
 import { LoadingIndicator } from "../loading/LoadingIndicator";
 import { toast } from "../toast/useToasts";
 import { Button } from "../widgets/button";
 import { DialogOverlay, DialogPortal } from "../widgets/dialog";
-import { printPdfNatively } from "./nativePrint";
 import { drawPdf } from "./pdfPages";
 import { closePdfPreview, getPdfPreviewState, subscribePdfPreview } from "./previewStore";
 
@@ -81,8 +81,8 @@ export function PdfPreviewDialog() {
     if (!begin("print")) return;
     try {
       if (!blob) throw new Error("Missing preview window");
-      await printPdfNatively(await byteList(blob), title);
-      toast({ title: t("common.print"), description: t("preview.printHint") });
+      const outcome = await printPdf(await byteList(blob), title);
+      if (outcome === "printed") toast({ title: t("common.print"), description: t("preview.printHint") });
     } catch (error) {
       failed(error, suggestedFileName);
     } finally {
