@@ -6,6 +6,6 @@ export const ClientsPage = () => <PendingPage title="Clientes" />;
 export const ClientDetailPage = () => <PendingPage title="Cliente" />;
 export const ProjectsPage = () => <PendingPage title="Proyectos" />;
 export const ProjectDetailPage = () => <PendingPage title="Proyecto" />;
-export const TasksPage = () => <PendingPage title="Tareas" />;
+export { TasksPage } from "../../views/tasks/TasksPage";
 export const EmployeesPage = () => <PendingPage title="Empleados" />;
 export { SettingsPage } from "../settings/SettingsPage";

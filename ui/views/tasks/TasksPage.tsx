@@ -1,0 +1,276 @@
+import { Plus, Search } from "lucide-react";
+import { useCallback, useMemo, useRef, useState } from "react";
+import { useApp } from "../../data/settings/appContext";
+import { navIcons } from "../../data/text/navigation";
+import { useMembers, useProjects, useTasks } from "../../data/workspace/hooks";
+import type { Member, Project, TaskStatus } from "../../data/workspace/types";
+import { BulkActionBar } from "../../shell/list/BulkActionBar";
+import { bulkDeleteConfirmTitle, bulkDeletedTitle, runBulkDelete } from "../../shell/list/bulkDelete";
+import { ListPageLayout } from "../../shell/list/ListPageLayout";
+import { NoResultsPanel } from "../../shell/list/NoResultsPanel";
+import { useRowSelection } from "../../shell/list/useRowSelection";
+import { toast } from "../../shell/toast/useToasts";
+import {
+  AlertDialog,
+  AlertDialogCancel,
+  AlertDialogContent,
+  AlertDialogDescription,
+  AlertDialogFooter,
+  AlertDialogHeader,
+  AlertDialogTitle,
+} from "../../shell/widgets/alert-dialog";
+import { Button } from "../../shell/widgets/button";
+import { Input } from "../../shell/widgets/input";
+import { TaskDialog } from "./TaskDialog";
+import {
+  buildTitleHistory,
+  initialFilters,
+  isFilterRangeValid,
+  isReorderAllowed,
+  memberIndex,
+  projectNameLookup,
+  searchKeys,
+  selectableMembersFor,
+  sortMembersByName,
+  sortProjectsByName,
+  sortTasksForDisplay,
+  visibleTasks,
+  type TaskFilters,
+} from "./taskListing";
+import type { ProjectReportInfo } from "./taskReport";
+import { TaskReportPanel } from "./TaskReportPanel";
+import { TaskTable } from "./TaskTable";
+import { pageTexts } from "./taskTexts";
+import { useTaskEditor } from "./useTaskEditor";
+
+// The data layer hands out freshly sorted lists on every render; the same records in the same
+// order count as the same list, so nothing derived from them is worked out again for a keystroke.
+function useStableList<T>(list: readonly T[]): readonly T[] {
+  const ref = useRef(list);
+  const prev = ref.current;
+  if (prev !== list && (prev.length !== list.length || list.some((item, i) => item !== prev[i]))) ref.current = list;
+  return ref.current;
+}
+
+export function TasksPage() {
+  const { locale, localeTag, t } = useApp();
+  const texts = pageTexts(locale);
+  const { tasks, createTask, updateTask, reorderTasksInProject, deleteTask } = useTasks();
+  const projects = useStableList<Project>(useProjects().projects);
+  const membersHook = useMembers();
+  const members = useStableList<Member>(membersHook.members);
+  const activeMembers = useStableList<Member>(membersHook.activeMembers);
+
+  const [search, setSearch] = useState("");
+  const [filters, setFilters] = useState<TaskFilters>(initialFilters);
+  const [taskToDelete, setTaskToDelete] = useState<string | null>(null);
+  const [bulkOpen, setBulkOpen] = useState(false);
+  const editor = useTaskEditor({ createTask, updateTask });
+
+  const projectName = useMemo(() => projectNameLookup(projects), [projects]);
+  const membersById = useMemo(() => memberIndex(members), [members]);
+  const getMember = useCallback((memberId: string) => membersById.get(memberId), [membersById]);
+  const sortedProjects = useMemo(() => sortProjectsByName(projects, localeTag), [projects, localeTag]);
+  const filterMembers = useMemo(() => sortMembersByName(members, localeTag), [members, localeTag]);
+  const projectMap = useMemo(() => {
+    const map = new Map<string, ProjectReportInfo>();
+    for (const project of projects) map.set(project.id, { colorHex: project.colorHex, priority: project.priority });
+    return map;
+  }, [projects]);
+  const titleHistory = useMemo(() => buildTitleHistory(tasks), [tasks]);
+  const selectableMembers = useMemo(
+    () => selectableMembersFor(activeMembers, members, editor.form.memberId),
+    [activeMembers, members, editor.form.memberId],
+  );
+
+  // Sorting and the folded search texts depend only on the records, not on what is typed.
+  const ordered = useMemo(() => {
+    const sorted = sortTasksForDisplay(tasks, projectName, localeTag);
+    return { sorted, keys: searchKeys(sorted, projectName, membersById) };
+  }, [tasks, projectName, membersById, localeTag]);
+  const filteredTasks = useMemo(
+    () => visibleTasks(ordered.sorted, ordered.keys, filters, search),
+    [ordered, filters, search],
+  );
+  const filterRangeValid = isFilterRangeValid(filters);
+  const allowReorder = isReorderAllowed(search, filters);
+  const selection = useRowSelection(filteredTasks);
+
+  const setFilter = useCallback(
+    <K extends keyof TaskFilters>(key: K) =>
+      (value: TaskFilters[K]) =>
+        setFilters((prev) => (prev[key] === value ? prev : { ...prev, [key]: value })),
+    [],
+  );
+  const filterSetters = useMemo(
+    () => ({
+      onFilterProjectChange: setFilter("project"),
+      onFilterStatusChange: setFilter("status") as (value: "all" | TaskStatus) => void,
+      onFilterResponsibleChange: setFilter("responsible"),
+      onFilterStartDateChange: setFilter("startDateISO"),
+      onFilterEndDateChange: setFilter("endDateISO"),
+    }),
+    [setFilter],
+  );
+
+  const onReorderTasks = async (projectId: string, ids: string[]) => {
+    const result = await reorderTasksInProject(projectId, ids);
+    if (!result) {
+      toast({ title: texts.error, description: texts.reorderError, variant: "destructive" });
+      return false;
+    }
+    return true;
+  };
+
+  const confirmDelete = async () => {
+    const id = taskToDelete;
+    setTaskToDelete(null);
+    if (!id) return;
+    if (await deleteTask(id)) toast({ title: texts.deleted });
+    else toast({ title: texts.error, description: texts.deleteError, variant: "destructive" });
+  };
+
+  // A bulk delete that lost any deletion says so as a failure; the count still tells how many went.
+  const confirmBulkDelete = async () => {
+    setBulkOpen(false);
+    const ids = [...selection.selectedIds];
+    const result = await runBulkDelete(ids, (id) => deleteTask(id));
+    selection.clear();
+    const title = bulkDeletedTitle(t, "bulk.entity.tasks", result);
+    if (result.failed > 0) toast({ title, description: texts.bulkDeleteError, variant: "destructive" });
+    else toast({ title });
+  };
+
+  const EmptyIcon = navIcons.tasks;
+  const selectedCount = selection.selectedIds.size;
+
+  let body;
+  if (tasks.length === 0) {
+    body = (
+      <div className="app-empty-panel" data-testid="tasks-empty">
+        <EmptyIcon className="mb-4 h-14 w-14 opacity-25" />
+        <p className="mb-4 text-lg font-medium">{texts.emptyTitle}</p>
+        <Button onClick={() => editor.openNew()}>
+          <Plus />
+          {texts.emptyAction}
+        </Button>
+      </div>
+    );
+  } else {
+    body = (
+      <>
+        <TaskReportPanel
+          filterProject={filters.project}
+          filterStatus={filters.status}
+          filterResponsible={filters.responsible}
+          filterStartDateISO={filters.startDateISO}
+          filterEndDateISO={filters.endDateISO}
+          {...filterSetters}
+          filterRangeValid={filterRangeValid}
+          filteredCount={filteredTasks.length}
+          sortedProjects={sortedProjects}
+          filterMembers={filterMembers}
+          members={members}
+          projectName={projectName}
+          projectMap={projectMap}
+          filteredTasks={filteredTasks}
+        />
+        {filteredTasks.length === 0 ? (
+          <NoResultsPanel />
+        ) : (
+          <div>
+            <BulkActionBar
+              count={selectedCount}
+              selectedLabel={t("bulk.selected", { count: selectedCount })}
+              deleteLabel={t("bulk.deleteSelected")}
+              onDelete={() => setBulkOpen(true)}
+              onCancel={selection.clear}
+            />
+            <TaskTable
+              tasks={filteredTasks}
+              getMember={getMember}
+              getProjectName={projectName}
+              allowReorder={allowReorder}
+              onReorderTasks={onReorderTasks}
+              onEdit={editor.openEdit}
+              onDelete={setTaskToDelete}
+              selectedIds={selection.selectedIds}
+              onToggle={selection.toggle}
+              onToggleAll={selection.toggleAll}
+              isAllSelected={selection.isAllSelected}
+              selectAllLabel={t("bulk.selectAll")}
+            />
+          </div>
+        )}
+      </>
+    );
+  }
+
+  return (
+    <ListPageLayout
+      className="app-page"
+      title={texts.title}
+      action={
+        <Button className="h-10 px-4" onClick={() => editor.openNew()} data-testid="task-new">
+          <Plus />
+          {texts.newLabel}
+        </Button>
+      }
+      search={
+        <div className="app-search-wrap">
+          <Search className="pointer-events-none absolute left-3 top-1/2 h-4 w-4 -translate-y-1/2 text-muted-foreground" />
+          <Input
+            type="search"
+            value={search}
+            placeholder={texts.searchPlaceholder}
+            aria-label={texts.searchPlaceholder}
+            className="h-12 rounded-2xl bg-card/80 pl-10"
+            onChange={(event) => setSearch(event.target.value)}
+            data-testid="task-search"
+          />
+        </div>
+      }
+    >
+      {body}
+      <TaskDialog
+        open={editor.open}
+        editingId={editor.editingId}
+        form={editor.form}
+        sortedProjects={sortedProjects}
+        selectableMembers={selectableMembers}
+        titleHistory={titleHistory}
+        onOpenChange={editor.onOpenChange}
+        onFormChange={editor.onFormChange}
+        onSave={() => void editor.onSave()}
+      />
+      <AlertDialog open={taskToDelete !== null} onOpenChange={(open) => !open && setTaskToDelete(null)}>
+        <AlertDialogContent>
+          <AlertDialogHeader>
+            <AlertDialogTitle>{texts.deleteTitle}</AlertDialogTitle>
+            <AlertDialogDescription>{texts.deleteDesc}</AlertDialogDescription>
+          </AlertDialogHeader>
+          <AlertDialogFooter>
+            <AlertDialogCancel>{t("common.cancel")}</AlertDialogCancel>
+            <Button variant="destructive" onClick={() => void confirmDelete()} data-testid="task-delete-confirm">
+              {t("common.delete")}
+            </Button>
+          </AlertDialogFooter>
+        </AlertDialogContent>
+      </AlertDialog>
+      <AlertDialog open={bulkOpen} onOpenChange={setBulkOpen}>
+        <AlertDialogContent>
+          <AlertDialogHeader>
+            <AlertDialogTitle>{bulkDeleteConfirmTitle(t, selectedCount, "bulk.entity.tasks")}</AlertDialogTitle>
+            <AlertDialogDescription>{t("bulk.deleteConfirmDesc")}</AlertDialogDescription>
+          </AlertDialogHeader>
+          <AlertDialogFooter>
+            <AlertDialogCancel>{t("common.cancel")}</AlertDialogCancel>
+            <Button variant="destructive" onClick={() => void confirmBulkDelete()} data-testid="bulk-delete-confirm">
+              {t("common.delete")}
+            </Button>
+          </AlertDialogFooter>
+        </AlertDialogContent>
+      </AlertDialog>
+    </ListPageLayout>
+  );
+}
