@@ -13,6 +13,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
   },
+  // The document render worker loads its layouts on demand, which needs module workers.
+  worker: { format: "es" },
   test: {
     environment: "jsdom",
     include: ["**/*.test.{ts,tsx}"],

@@ -20,7 +20,10 @@
 // documentToday() (local YYYY-MM-DD).
 import { pdfPickSavePath, pdfWriteFile } from "../data/bridge/commands";
 import { loadSettings, resolveLogoSource, type AppSettings } from "../data/settings/settings";
+import type { ComponentType } from "react";
+import { documentLoaders, type DocumentKind } from "./documentKinds";
 import { blankLogo, prepareLogo } from "./logo";
+import { renderInWorker } from "./workerRender";
 import type {
   BudgetPDFProps,
   DeliveryCalendarPDFProps,
@@ -46,6 +49,18 @@ export type EmployeeReportPdfInput = WithSettings<EmployeeReportPDFProps>;
 
 const loadRenderer = () => import("./renderDocument");
 
+// In a worker where one can run, else here on the page's thread.
+async function render<P extends object>(kind: DocumentKind, props: P): Promise<Blob> {
+  try {
+    const fromWorker = await renderInWorker(kind, props);
+    if (fromWorker) return fromWorker;
+  } catch (error) {
+    console.warn("El proceso auxiliar no pudo generar el documento; se genera en la página.", error);
+  }
+  const [{ renderToBlob }, component] = await Promise.all([loadRenderer(), documentLoaders[kind]()]);
+  return renderToBlob(component as ComponentType<P>, props);
+}
+
 async function settingsOf(input: { companySettings?: AppSettings }): Promise<AppSettings> {
   return input.companySettings ?? (await loadSettings());
 }
@@ -63,42 +78,35 @@ async function withLogoRetry(logo: string | null, render: (logo: string | null) 
 }
 
 export async function renderProjectPdf(input: ProjectPdfInput): Promise<Blob> {
-  const [{ renderToBlob }, { ProjectPDF }] = await Promise.all([loadRenderer(), import("./ProjectPDF")]);
   const companySettings = await settingsOf(input);
   const logo = await prepareLogo(input.companyLogoSrc !== undefined ? input.companyLogoSrc : resolveLogoSource(companySettings));
   return withLogoRetry(logo, (companyLogoSrc) =>
-    renderToBlob(ProjectPDF, { ...input, companySettings, companyLogoSrc } as ProjectPDFProps),
+    render("ProjectPDF", { ...input, companySettings, companyLogoSrc } as ProjectPDFProps),
   );
 }
 
 export async function renderBudgetPdf(input: BudgetPdfInput): Promise<Blob> {
-  const [{ renderToBlob }, { BudgetPDF }] = await Promise.all([loadRenderer(), import("./BudgetPDF")]);
   const settings = await settingsOf(input);
   const logo = await prepareLogo(resolveLogoSource(settings));
   return withLogoRetry(logo, (companyLogo) =>
-    renderToBlob(BudgetPDF, { ...input, companySettings: { ...settings, company_logo: companyLogo ?? "" } }),
+    render("BudgetPDF", { ...input, companySettings: { ...settings, company_logo: companyLogo ?? "" } }),
   );
 }
 
 export async function renderDeliveryCalendarPdf(input: DeliveryCalendarPdfInput): Promise<Blob> {
-  const [{ renderToBlob }, { DeliveryCalendarPDF }] = await Promise.all([
-    loadRenderer(),
-    import("./DeliveryCalendarPDF"),
-  ]);
   const companySettings = await settingsOf(input);
   const logo = await prepareLogo(input.companyLogoSrc !== undefined ? input.companyLogoSrc : resolveLogoSource(companySettings));
   const holidayCountry = input.holidayCountry ?? companySettings.holidayCountry;
   return withLogoRetry(logo, (companyLogoSrc) =>
-    renderToBlob(DeliveryCalendarPDF, { ...input, holidayCountry, companySettings, companyLogoSrc }),
+    render("DeliveryCalendarPDF", { ...input, holidayCountry, companySettings, companyLogoSrc }),
   );
 }
 
 export async function renderEmployeeReportPdf(input: EmployeeReportPdfInput): Promise<Blob> {
-  const [{ renderToBlob }, { EmployeeReportPDF }] = await Promise.all([loadRenderer(), import("./EmployeeReportPDF")]);
   const companySettings = await settingsOf(input);
   const logo = await prepareLogo(input.companyLogoSrc !== undefined ? input.companyLogoSrc : resolveLogoSource(companySettings));
   return withLogoRetry(logo, (companyLogoSrc) =>
-    renderToBlob(EmployeeReportPDF, { ...input, companySettings, companyLogoSrc } as EmployeeReportPDFProps),
+    render("EmployeeReportPDF", { ...input, companySettings, companyLogoSrc } as EmployeeReportPDFProps),
   );
 }
 
