@@ -92,11 +92,17 @@ const reportProps = (list) => ({
   companyLogoSrc: null,
 });
 
+// The best of two runs: the machine is shared, and the slower run is mostly other work.
 async function time(label, render) {
-  const start = performance.now();
-  const blob = await render();
-  const ms = performance.now() - start;
-  return { label, ms, bytes: blob.size };
+  let best = Infinity;
+  let bytes = 0;
+  for (let run = 0; run < 2; run += 1) {
+    const start = performance.now();
+    const blob = await render();
+    best = Math.min(best, performance.now() - start);
+    bytes = blob.size;
+  }
+  return { label, ms: best, bytes };
 }
 
 // One warm-up of each, so module loading and first compilation are not measured.

@@ -5,7 +5,7 @@ import { getCompanyDisplayName, resolveLogoSource } from "../data/settings/setti
 import { budgetStatusKey, budgetStatusTones, sheetPriorityTones } from "./badges";
 import { budgetLineAmount, budgetReference, budgetTotals, formatEuro, twoDecimals } from "./budgetMath";
 import { documentToday } from "./fileNames";
-import { boldFont, regularFont } from "./fonts";
+import { FontPlanProvider, fontPlanFor, stylesHook, type FontPlan } from "./fonts";
 import { PdfHeader } from "./PdfHeader";
 import { PdfPageFooter } from "./PdfPageFooter";
 import { byOrderThenCreated, priorityKey, priorityLabelKeys } from "./textRules";
@@ -15,24 +15,25 @@ const muted = "#6B7280";
 const rule = "#E5E7EB";
 const boxBackground = "#FAFAFA";
 
-const styles = StyleSheet.create({
-  page: { ...regularFont, paddingTop: 26, paddingRight: 32, paddingBottom: 72, paddingLeft: 32, fontSize: 9, color: "#1F2937" },
+const createStyles = (f: FontPlan) =>
+  StyleSheet.create({
+  page: { ...f.regular, paddingTop: 26, paddingRight: 32, paddingBottom: 72, paddingLeft: 32, fontSize: 9, color: "#1F2937" },
   head: { marginBottom: 14 },
   headRow: { flexDirection: "row", alignItems: "flex-start", justifyContent: "space-between", marginBottom: 8 },
-  title: { ...boldFont, fontSize: 22, letterSpacing: 0.5 },
+  title: { ...f.bold, fontSize: 22, letterSpacing: 0.5 },
   subtle: { fontSize: 9, color: muted, marginTop: 4 },
   pill: { borderWidth: 1, borderStyle: "solid", borderRadius: 999, paddingLeft: 10, paddingRight: 10, paddingTop: 3, paddingBottom: 3 },
-  pillText: { ...boldFont, fontSize: 8, textTransform: "uppercase" },
+  pillText: { ...f.bold, fontSize: 8, textTransform: "uppercase" },
   boxes: { flexDirection: "row" },
   box: { flexGrow: 1, flexBasis: "auto", borderWidth: 1, borderStyle: "solid", borderColor: rule, borderRadius: 4, backgroundColor: boxBackground, paddingTop: 7, paddingBottom: 7, paddingLeft: 8, paddingRight: 8 },
-  boxTitle: { ...boldFont, fontSize: 10, color: muted, textTransform: "uppercase", marginBottom: 6 },
+  boxTitle: { ...f.bold, fontSize: 10, color: muted, textTransform: "uppercase", marginBottom: 6 },
   boxLine: { fontSize: 9, lineHeight: 1.4, marginBottom: 2 },
   priorityRow: { flexDirection: "row", marginTop: 4 },
   tableHead: { flexDirection: "row", marginTop: 12, backgroundColor: "#F3F4F6", borderTopWidth: 1, borderTopStyle: "solid", borderTopColor: rule, borderBottomWidth: 1, borderBottomStyle: "solid", borderBottomColor: rule, paddingTop: 5, paddingBottom: 5, paddingLeft: 4, paddingRight: 4 },
-  headText: { ...boldFont, fontSize: 7.5, color: muted, textTransform: "uppercase" },
+  headText: { ...f.bold, fontSize: 7.5, color: muted, textTransform: "uppercase" },
   row: { flexDirection: "row", alignItems: "flex-start", minHeight: 28, borderBottomWidth: 0.5, borderBottomStyle: "solid", borderBottomColor: rule, paddingTop: 6, paddingBottom: 7, paddingLeft: 4, paddingRight: 4 },
   cell: { fontSize: 8.5, lineHeight: 1.3 },
-  concept: { ...boldFont, fontSize: 8.5, lineHeight: 1.3 },
+  concept: { ...f.bold, fontSize: 8.5, lineHeight: 1.3 },
   lineNotes: { fontSize: 7.5, color: muted, lineHeight: 1.3, marginTop: 2 },
   emptyRow: { borderBottomWidth: 0.5, borderBottomStyle: "solid", borderBottomColor: rule, paddingTop: 9, paddingBottom: 9, paddingLeft: 4, paddingRight: 4 },
   emptyText: { fontSize: 8.5, color: muted },
@@ -41,11 +42,12 @@ const styles = StyleSheet.create({
   summaryLabel: { fontSize: 8.5, color: muted },
   summaryValue: { fontSize: 8.5 },
   totalRow: { flexDirection: "row", justifyContent: "space-between", alignItems: "center", marginTop: 8, paddingTop: 8, borderTopWidth: 1, borderTopStyle: "solid", borderTopColor: rule },
-  totalLabel: { ...boldFont, fontSize: 11 },
-  totalValue: { ...boldFont, fontSize: 13 },
+  totalLabel: { ...f.bold, fontSize: 11 },
+  totalValue: { ...f.bold, fontSize: 13 },
   notesBox: { marginTop: 16, borderWidth: 1, borderStyle: "solid", borderColor: rule, borderRadius: 5, paddingTop: 8, paddingBottom: 8, paddingLeft: 10, paddingRight: 10, backgroundColor: boxBackground },
   notes: { fontSize: 8.5, lineHeight: 1.45 },
-});
+  });
+const useStyles = stylesHook(createStyles);
 
 const columns = [
   { width: "7%", paddingRight: 4 },
@@ -56,6 +58,7 @@ const columns = [
 ];
 
 function Pill({ label, tone }: { label: string; tone: { background: string; border: string; text: string } }) {
+  const styles = useStyles();
   return (
     <View style={[styles.pill, { backgroundColor: tone.background, borderColor: tone.border }]}>
       <Text style={[styles.pillText, { color: tone.text }]}>{label}</Text>
@@ -67,7 +70,8 @@ function nonBlank(value: unknown): string {
   return typeof value === "string" ? value.trim() : "";
 }
 
-export function BudgetPDF({ budget, budgetLines, project, client, companySettings }: BudgetPDFProps) {
+function BudgetDocument({ budget, budgetLines, project, client, companySettings }: BudgetPDFProps) {
+  const styles = useStyles();
   const today = documentToday();
   const issueDate = formatDisplayDate(today);
   const lines = byOrderThenCreated(budgetLines ?? []);
@@ -195,5 +199,15 @@ export function BudgetPDF({ budget, budgetLines, project, client, companySetting
         <PdfPageFooter bottom={22} side={32} middleText={issueDate} />
       </Page>
     </Document>
+  );
+}
+
+// Names in any Latin, Greek or Cyrillic script print as written: when a text of the document
+// lies outside the standard font, every text may fall back to the embedded font.
+export function BudgetPDF(props: BudgetPDFProps) {
+  return (
+    <FontPlanProvider value={fontPlanFor(props)}>
+      <BudgetDocument {...props} />
+    </FontPlanProvider>
   );
 }

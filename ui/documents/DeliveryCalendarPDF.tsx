@@ -3,7 +3,7 @@ import { holidaysByDay } from "../data/text/holidays";
 import { getLocaleTag, t } from "../data/text/i18n";
 import { getCompanyDisplayName } from "../data/settings/settings";
 import { badgeColors, badgeFontSizes, badgesPerDay, cutName, monthGrid, monthTitle, weekdayNames } from "./calendarGrid";
-import { boldFont, regularFont } from "./fonts";
+import { FontPlanProvider, fontPlanFor, stylesHook, type FontPlan } from "./fonts";
 import { PdfHeader } from "./PdfHeader";
 import { PdfPageFooter } from "./PdfPageFooter";
 import type { DeliveriesByDay, DeliveryCalendarPDFProps, DeliveryEntry } from "./types";
@@ -14,23 +14,25 @@ const weekendBackground = "#F3F4F6";
 const holidayBackground = "#EEF2FF";
 const cellWidth = "14.2857%";
 
-const styles = StyleSheet.create({
-  page: { ...regularFont, paddingTop: 18, paddingRight: 24, paddingBottom: 30, paddingLeft: 24, fontSize: 9, color: "#111827" },
+const createStyles = (f: FontPlan) =>
+  StyleSheet.create({
+  page: { ...f.regular, paddingTop: 18, paddingRight: 24, paddingBottom: 30, paddingLeft: 24, fontSize: 9, color: "#111827" },
   title: { fontSize: 20, marginBottom: 10 },
   frame: { flexGrow: 1, borderWidth: 1, borderStyle: "solid", borderColor: frameBorder },
   weekdayRow: { flexDirection: "row", backgroundColor: "#F3F4F6", borderBottomWidth: 1, borderBottomStyle: "solid", borderBottomColor: frameBorder },
   weekdayCell: { width: cellWidth, paddingTop: 5, paddingBottom: 5, paddingLeft: 4, paddingRight: 4 },
-  weekdayText: { ...boldFont, fontSize: 8, textTransform: "uppercase" },
+  weekdayText: { ...f.bold, fontSize: 8, textTransform: "uppercase" },
   body: { flexGrow: 1, flexDirection: "column" },
   week: { flexGrow: 1, flexBasis: 0, flexDirection: "row" },
   cell: { width: cellWidth, padding: 4, overflow: "hidden" },
-  dayNumber: { flexShrink: 0, ...boldFont, fontSize: 9, marginBottom: 3 },
+  dayNumber: { flexShrink: 0, ...f.bold, fontSize: 9, marginBottom: 3 },
   badge: { flexShrink: 0, borderWidth: 0.8, borderStyle: "solid", borderRadius: 3, paddingLeft: 3, paddingRight: 3, paddingTop: 2.6, paddingBottom: 2.6, marginBottom: 2 },
-  badgeProject: { ...boldFont, lineHeight: 1.15, color: "#111827" },
+  badgeProject: { ...f.bold, lineHeight: 1.15, color: "#111827" },
   badgeClient: { lineHeight: 1.15, marginTop: 1.5, color: "#111827" },
   holiday: { flexShrink: 0, fontSize: 6.2, color: "#4338CA", lineHeight: 1.2, marginTop: 2 },
   more: { flexShrink: 0, fontSize: 7, color: "#6B7280", marginTop: 1 },
-});
+  });
+const useStyles = stylesHook(createStyles);
 
 function deliveriesOf(byDay: DeliveriesByDay, day: number): DeliveryEntry[] {
   const list = byDay instanceof Map ? byDay.get(day) : byDay?.[day];
@@ -38,6 +40,7 @@ function deliveriesOf(byDay: DeliveriesByDay, day: number): DeliveryEntry[] {
 }
 
 function Badge({ entry }: { entry: DeliveryEntry }) {
+  const styles = useStyles();
   const projectName = cutName(entry.projectName);
   const clientName = cutName(entry.clientName);
   const colors = badgeColors(entry.colorHex);
@@ -50,7 +53,7 @@ function Badge({ entry }: { entry: DeliveryEntry }) {
   );
 }
 
-export function DeliveryCalendarPDF({
+function CalendarDocument({
   month,
   year,
   deliveriesByDay,
@@ -58,6 +61,7 @@ export function DeliveryCalendarPDF({
   companySettings,
   companyLogoSrc,
 }: DeliveryCalendarPDFProps) {
+  const styles = useStyles();
   const localeTag = getLocaleTag();
   const cells = monthGrid(year, month);
   const holidays = holidaysByDay(holidayCountry, year, month);
@@ -128,5 +132,15 @@ export function DeliveryCalendarPDF({
         <PdfPageFooter bottom={10} side={24} />
       </Page>
     </Document>
+  );
+}
+
+// Names in any Latin, Greek or Cyrillic script print as written: when a text of the document
+// lies outside the standard font, every text may fall back to the embedded font.
+export function DeliveryCalendarPDF(props: DeliveryCalendarPDFProps) {
+  return (
+    <FontPlanProvider value={fontPlanFor(props)}>
+      <CalendarDocument {...props} />
+    </FontPlanProvider>
   );
 }

@@ -7,7 +7,7 @@ import { lineCount, paginate, textHeight, textWidth } from "./measure";
 import { reportPriorityTones, reportStatusTones } from "./badges";
 import { readHexColor, textOnColor } from "./colors";
 import { documentToday } from "./fileNames";
-import { boldFont, regularFont } from "./fonts";
+import { FontPlanProvider, fontPlanFor, stylesHook, type FontPlan } from "./fonts";
 import { PdfHeader, estimateHeaderHeight } from "./PdfHeader";
 import { PdfPageFooter } from "./PdfPageFooter";
 import { noteLineCount, notesText, priorityKey, priorityLabelKeys, reportTaskStatusKey, statusLabelKeys } from "./textRules";
@@ -42,35 +42,37 @@ const withoutProject: [ColumnKey, string][] = [
   ["colNotes", "38%"],
 ];
 
-const styles = StyleSheet.create({
-  page: { ...regularFont, paddingTop: 22, paddingRight: 28, paddingBottom: 84, paddingLeft: 28, fontSize: 8.5, color: "#111827" },
+const createStyles = (f: FontPlan) =>
+  StyleSheet.create({
+  page: { ...f.regular, paddingTop: 22, paddingRight: 28, paddingBottom: 84, paddingLeft: 28, fontSize: 8.5, color: "#111827" },
   reportBlock: { marginBottom: 12 },
   bar: { flexDirection: "row", alignItems: "center", backgroundColor: panel, borderWidth: 1, borderStyle: "solid", borderColor: line, borderRadius: 6, paddingTop: 7, paddingBottom: 7, paddingLeft: 9, paddingRight: 9, marginBottom: 6 },
   third: { width: "33.33%", justifyContent: "center" },
-  projectLabel: { ...boldFont, fontSize: 9, textTransform: "uppercase" },
-  reportTitle: { ...boldFont, fontSize: 11, textTransform: "uppercase", textAlign: "center" },
+  projectLabel: { ...f.bold, fontSize: 9, textTransform: "uppercase" },
+  reportTitle: { ...f.bold, fontSize: 11, textTransform: "uppercase", textAlign: "center" },
   employeeBadge: { alignSelf: "flex-end", borderRadius: 999, borderWidth: 1, borderStyle: "solid", paddingTop: 2, paddingBottom: 2, paddingLeft: 8, paddingRight: 8 },
-  employeeText: { ...boldFont, fontSize: 10, textTransform: "uppercase" },
-  dateLine: { ...boldFont, fontSize: 8.5, marginBottom: 2 },
+  employeeText: { ...f.bold, fontSize: 10, textTransform: "uppercase" },
+  dateLine: { ...f.bold, fontSize: 8.5, marginBottom: 2 },
   group: { marginBottom: 12 },
   groupHeader: { flexDirection: "row", alignItems: "stretch", borderWidth: 1, borderStyle: "solid", borderColor: line, borderRadius: 6, backgroundColor: panel, marginBottom: 4, overflow: "hidden" },
   accent: { width: 4 },
   groupContent: { flexGrow: 1, flexShrink: 1, flexDirection: "row", alignItems: "center", justifyContent: "space-between", paddingTop: 7, paddingBottom: 7, paddingLeft: 9, paddingRight: 9 },
   groupTitleBlock: { flexGrow: 1, flexShrink: 1, paddingRight: 8 },
   eyebrow: { fontSize: 6.8, color: muted, textTransform: "uppercase", marginBottom: 2 },
-  groupName: { ...boldFont, fontSize: 10 },
+  groupName: { ...f.bold, fontSize: 10 },
   priorityPill: { flexShrink: 0, borderRadius: 999, borderWidth: 1, borderStyle: "solid", paddingTop: 2, paddingBottom: 2, paddingLeft: 8, paddingRight: 8 },
-  priorityText: { ...boldFont, fontSize: 7.2 },
+  priorityText: { ...f.bold, fontSize: 7.2 },
   headRow: { flexDirection: "row", backgroundColor: "#F3F5F7", borderTopWidth: 1, borderTopStyle: "solid", borderTopColor: line, borderBottomWidth: 1, borderBottomStyle: "solid", borderBottomColor: line, paddingTop: 4, paddingBottom: 4, paddingLeft: 5, paddingRight: 5 },
-  headText: { ...boldFont, fontSize: 7.4, color: muted, textTransform: "uppercase" },
+  headText: { ...f.bold, fontSize: 7.4, color: muted, textTransform: "uppercase" },
   row: { flexDirection: "row", alignItems: "flex-start", borderBottomWidth: 0.5, borderBottomStyle: "solid", borderBottomColor: line, paddingTop: 5, paddingBottom: 7, paddingLeft: 5, paddingRight: 5 },
   cellText: { fontSize: 8, lineHeight: 1.25 },
   notesText: { fontSize: 8, lineHeight: 1.3 },
   statusPill: { alignSelf: "flex-start", borderWidth: 0.75, borderStyle: "solid", borderRadius: 999, paddingTop: 2, paddingBottom: 2, paddingLeft: 6, paddingRight: 6 },
-  statusText: { ...boldFont, fontSize: 7 },
+  statusText: { ...f.bold, fontSize: 7 },
   emptyRow: { borderBottomWidth: 0.5, borderBottomStyle: "solid", borderBottomColor: line, paddingTop: 8, paddingBottom: 8, paddingLeft: 5, paddingRight: 5 },
   emptyText: { fontSize: 8, color: muted },
-});
+  });
+const useStyles = stylesHook(createStyles);
 
 function cell(columns: [ColumnKey, string][], key: ColumnKey) {
   const width = columns.find(([k]) => k === key)?.[1] ?? "0%";
@@ -80,6 +82,7 @@ function cell(columns: [ColumnKey, string][], key: ColumnKey) {
 type DateText = (value: string) => string;
 
 function TaskRow({ task, columns, dateText }: { task: ReportTask; columns: [ColumnKey, string][]; dateText: DateText }) {
+  const styles = useStyles();
   const notes = notesText(task.notes);
   const status = reportTaskStatusKey(task.status);
   const tone = reportStatusTones[status];
@@ -103,6 +106,7 @@ function TaskRow({ task, columns, dateText }: { task: ReportTask; columns: [Colu
 }
 
 function EmptyRow({ text }: { text: string }) {
+  const styles = useStyles();
   return (
     <View wrap={false} style={styles.emptyRow}>
       <Text style={styles.emptyText}>{text}</Text>
@@ -111,6 +115,7 @@ function EmptyRow({ text }: { text: string }) {
 }
 
 function GroupHeader({ group }: { group: TaskReportGroup }) {
+  const styles = useStyles();
   const accent = readHexColor(group.projectColorHex, fallbackColor);
   const priority = priorityKey(group.projectPriority);
   const tone = priority ? reportPriorityTones[priority] : null;
@@ -133,6 +138,7 @@ function GroupHeader({ group }: { group: TaskReportGroup }) {
 }
 
 function HeadRow({ columns }: { columns: [ColumnKey, string][] }) {
+  const styles = useStyles();
   return (
     <View style={styles.headRow}>
       {columns.map(([key]) => (
@@ -218,6 +224,7 @@ function estimateIntroHeight(props: EmployeeReportPDFProps): number {
 
 // One page's share of a group: the opening when the group starts on this page, then rows.
 function GroupPart({ pieces, columns, dateText }: { pieces: Piece[]; columns: [ColumnKey, string][]; dateText: DateText }) {
+  const styles = useStyles();
   const [first] = pieces;
   const rows = first.opening ? pieces.slice(1) : pieces;
   const ends = pieces[pieces.length - 1].last;
@@ -253,7 +260,8 @@ function partsOf(page: Piece[]): Piece[][] {
 
 // The pages are laid out here from measured text (see ProjectPDF); a report with a row taller
 // than a page is left to the engine's own page breaks.
-export function EmployeeReportPDF(props: EmployeeReportPDFProps) {
+function ReportDocument(props: EmployeeReportPDFProps) {
+  const styles = useStyles();
   const {
     projectLabel,
     showProjectColumn = false,
@@ -322,5 +330,15 @@ export function EmployeeReportPDF(props: EmployeeReportPDFProps) {
         </Page>
       ))}
     </Document>
+  );
+}
+
+// Names in any Latin, Greek or Cyrillic script print as written: when a text of the document
+// lies outside the standard font, every text may fall back to the embedded font.
+export function EmployeeReportPDF(props: EmployeeReportPDFProps) {
+  return (
+    <FontPlanProvider value={fontPlanFor(props)}>
+      <ReportDocument {...props} />
+    </FontPlanProvider>
   );
 }

@@ -1,10 +1,11 @@
 import { Image, StyleSheet, Text, View } from "@react-pdf/renderer";
-import { boldFont } from "./fonts";
+import { stylesHook, type FontPlan } from "./fonts";
 import { drawableLogo } from "./logo";
 import { textHeight, textWidth } from "./measure";
 import type { PdfHeaderProps } from "./types";
 
-const styles = StyleSheet.create({
+const createStyles = (f: FontPlan) =>
+  StyleSheet.create({
   header: {
     borderBottomWidth: 1,
     borderBottomStyle: "solid",
@@ -25,15 +26,17 @@ const styles = StyleSheet.create({
     alignItems: "center",
     justifyContent: "center",
   },
-  initial: { ...boldFont, fontSize: 14, color: "#666666" },
+  initial: { ...f.bold, fontSize: 14, color: "#666666" },
   nameBlock: { flexShrink: 1 },
-  name: { ...boldFont, fontSize: 14 },
-  docType: { ...boldFont, fontSize: 9, color: "#999999", textTransform: "uppercase", letterSpacing: 0.5 },
-});
+  name: { ...f.bold, fontSize: 14 },
+  docType: { ...f.bold, fontSize: 9, color: "#999999", textTransform: "uppercase", letterSpacing: 0.5 },
+  });
+const useStyles = stylesHook(createStyles);
 
 // The block at the top of the first page: logo or initial, company name, document type.
 // CIF, address and phone are accepted and not printed.
 export function PdfHeader({ documentType, companyName, companyLogo }: PdfHeaderProps) {
+  const styles = useStyles();
   const name = typeof companyName === "string" ? companyName : "";
   const hasName = name.trim() !== "";
   const logo = companyLogo ? drawableLogo(companyLogo) : null;

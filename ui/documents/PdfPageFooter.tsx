@@ -1,6 +1,6 @@
 import { StyleSheet, Text, View } from "@react-pdf/renderer";
 import { t } from "../data/text/i18n";
-import { regularFont } from "./fonts";
+import { stylesHook, type FontPlan } from "./fonts";
 
 export interface PdfPageFooterProps {
   // Distance of the footer's bottom from the paper's bottom edge, and from each side.
@@ -13,13 +13,16 @@ export interface PdfPageFooterProps {
   pageTotal?: number;
 }
 
-const styles = StyleSheet.create({
+const createStyles = (f: FontPlan) =>
+  StyleSheet.create({
   footer: { position: "absolute", flexDirection: "row", justifyContent: "space-between" },
-  text: { ...regularFont, fontSize: 7, color: "#6B7280" },
-});
+  text: { ...f.regular, fontSize: 7, color: "#6B7280" },
+  });
+const useStyles = stylesHook(createStyles);
 
 // Fixed on every page: "Tessel", an optional middle text, and "Página N de M".
 export function PdfPageFooter({ bottom, side, middleText, pageNumber, pageTotal }: PdfPageFooterProps) {
+  const styles = useStyles();
   const known = pageNumber !== undefined && pageTotal !== undefined;
   return (
     <View fixed style={[styles.footer, { bottom, left: side, right: side }]}>

@@ -4,7 +4,7 @@ import { t } from "../data/text/i18n";
 import { getCompanyDisplayName } from "../data/settings/settings";
 import type { Task } from "../data/workspace/types";
 import { sheetPriorityTones, sheetStatusTones } from "./badges";
-import { boldFont, regularFont } from "./fonts";
+import { FontPlanProvider, fontPlanFor, stylesHook, type FontPlan } from "./fonts";
 import { displayDateCache } from "./dateText";
 import { lineCount, paginate, textHeight } from "./measure";
 import { PdfHeader, estimateHeaderHeight } from "./PdfHeader";
@@ -41,16 +41,17 @@ const columns = [
   { key: "colNotes", width: "41%", last: true },
 ] as const;
 
-const styles = StyleSheet.create({
-  page: { ...regularFont, paddingTop: 34, paddingRight: 34, paddingBottom: 34, paddingLeft: 34, fontSize: 9, color: "#1F2937" },
+const createStyles = (f: FontPlan) =>
+  StyleSheet.create({
+  page: { ...f.regular, paddingTop: 34, paddingRight: 34, paddingBottom: 34, paddingLeft: 34, fontSize: 9, color: "#1F2937" },
   titleBlock: { flexDirection: "row", alignItems: "flex-start", justifyContent: "space-between", marginBottom: 16 },
   titleLeft: { flexGrow: 1, flexShrink: 1, paddingRight: 12 },
-  title: { ...boldFont, fontSize: 18, marginBottom: 4 },
+  title: { ...f.bold, fontSize: 18, marginBottom: 4 },
   clientName: { fontSize: 11, color: muted, marginBottom: 8 },
   priority: { borderWidth: 1, borderStyle: "solid", borderRadius: 999, paddingTop: 4, paddingBottom: 4, paddingLeft: 10, paddingRight: 10, marginTop: 2 },
-  priorityText: { ...boldFont, fontSize: 8, textTransform: "uppercase" },
+  priorityText: { ...f.bold, fontSize: 8, textTransform: "uppercase" },
   section: { marginBottom: 10 },
-  sectionTitle: { ...boldFont, fontSize: 9, marginBottom: 7 },
+  sectionTitle: { ...f.bold, fontSize: 9, marginBottom: 7 },
   dataBox: { borderWidth: 1, borderStyle: "solid", borderColor: rule, borderRadius: 3, padding: 6, backgroundColor: "#FAFAFA", flexDirection: "row", alignItems: "stretch" },
   dataBlock: { paddingTop: 4, paddingBottom: 4, paddingLeft: 8, paddingRight: 8, borderRightWidth: 1, borderRightStyle: "solid", borderRightColor: rule, justifyContent: "center" },
   dataBlockLast: { paddingTop: 4, paddingBottom: 4, paddingLeft: 8, paddingRight: 8, justifyContent: "center" },
@@ -58,19 +59,20 @@ const styles = StyleSheet.create({
   value: { fontSize: 9, lineHeight: 1.35 },
   dateRow: { flexDirection: "row", alignItems: "center", justifyContent: "space-between", marginBottom: 6 },
   deliveryRow: { flexDirection: "row", alignItems: "center", justifyContent: "space-between", backgroundColor: "#FEF3C7", borderWidth: 0.75, borderStyle: "solid", borderColor: "#FCD34D", borderRadius: 4, paddingTop: 3, paddingBottom: 3, paddingLeft: 6, paddingRight: 6 },
-  startLabel: { ...boldFont, fontSize: 8, color: muted, marginRight: 10 },
-  startValue: { ...boldFont, fontSize: 9 },
-  deliveryLabel: { ...boldFont, fontSize: 8, color: "#92400E", marginRight: 10 },
-  deliveryValue: { ...boldFont, fontSize: 9, color: "#92400E" },
+  startLabel: { ...f.bold, fontSize: 8, color: muted, marginRight: 10 },
+  startValue: { ...f.bold, fontSize: 9 },
+  deliveryLabel: { ...f.bold, fontSize: 8, color: "#92400E", marginRight: 10 },
+  deliveryValue: { ...f.bold, fontSize: 9, color: "#92400E" },
   headRow: { flexDirection: "row", backgroundColor: "#F3F4F6", borderBottomWidth: 1, borderBottomStyle: "solid", borderBottomColor: rule, paddingTop: 5, paddingBottom: 5, paddingLeft: 4, paddingRight: 4 },
-  headText: { ...boldFont, fontSize: 7.5, color: muted, textTransform: "uppercase" },
+  headText: { ...f.bold, fontSize: 7.5, color: muted, textTransform: "uppercase" },
   row: { flexDirection: "row", alignItems: "flex-start", borderBottomWidth: 0.5, borderBottomStyle: "solid", borderBottomColor: rule, paddingTop: 7, paddingBottom: 10, paddingLeft: 4, paddingRight: 4 },
   cellText: { fontSize: 8, lineHeight: 1.25 },
   notesText: { fontSize: 8, lineHeight: 1.3 },
   emptyText: { fontSize: 8, color: muted },
   statusPill: { alignSelf: "flex-start", borderWidth: 0.75, borderStyle: "solid", borderRadius: 999, paddingTop: 2, paddingBottom: 2, paddingLeft: 6, paddingRight: 6 },
-  statusText: { ...boldFont, fontSize: 7, textTransform: "uppercase", letterSpacing: 0.2 },
-});
+  statusText: { ...f.bold, fontSize: 7, textTransform: "uppercase", letterSpacing: 0.2 },
+  });
+const useStyles = stylesHook(createStyles);
 
 // A4 landscape inside 34 pt of padding.
 const contentWidth = 841.89 - 68;
@@ -137,6 +139,7 @@ function responsibleName(task: Task, membersById: Map<string, { name: string }>)
 const [titleColumn, startColumn, endColumn, daysColumn, responsibleColumn, statusColumn, notesColumn] = columns;
 
 function TaskRow({ row, dateText }: { row: PreparedRow; dateText: (value: string) => string }) {
+  const styles = useStyles();
   const { task, responsible, notes, status } = row;
   const tone = sheetStatusTones[status];
   const days = Number.isFinite(Number(task.durationDays)) ? String(Math.round(Number(task.durationDays))) : "0";
@@ -158,6 +161,7 @@ function TaskRow({ row, dateText }: { row: PreparedRow; dateText: (value: string
 }
 
 function TableHead() {
+  const styles = useStyles();
   return (
     <View fixed style={styles.headRow}>
       {columns.map((column) => (
@@ -173,7 +177,8 @@ function TableHead() {
 // so the engine lays out each page once instead of re-flowing the whole rest of the table at
 // every page break. Each page repeats the table head. When a single row is taller than a page,
 // the pages are left to the engine's own breaking (the head still repeats, rows may split).
-export function ProjectPDF(props: ProjectPDFProps) {
+function ProjectDocument(props: ProjectPDFProps) {
+  const styles = useStyles();
   const { client, project, tasks, members, companySettings, companyLogoSrc } = props;
   const membersById = new Map((members ?? []).map((m) => [m.id, m]));
   const rows: PreparedRow[] = byOrderThenCreated(tasks ?? []).map((task) => ({
@@ -261,5 +266,15 @@ export function ProjectPDF(props: ProjectPDFProps) {
         </Page>
       ))}
     </Document>
+  );
+}
+
+// Names in any Latin, Greek or Cyrillic script print as written: when a text of the document
+// lies outside the standard font, every text may fall back to the embedded font.
+export function ProjectPDF(props: ProjectPDFProps) {
+  return (
+    <FontPlanProvider value={fontPlanFor(props)}>
+      <ProjectDocument {...props} />
+    </FontPlanProvider>
   );
 }

@@ -1,9 +1,12 @@
 import { Font } from "@react-pdf/renderer";
+import { createContext, createElement, useContext, type ReactNode } from "react";
 
-// The standard PDF fonts only hold Western European letters. Every text names Helvetica first
-// and Arimo (metric-compatible with Helvetica) after it: the layout engine takes each character
-// from the first font that has it, so "Łukasz" or "Дмитрий" print as written while every other
-// text stays in the standard font. Arimo is embedded only when a text needs it.
+// The standard PDF fonts only hold Western European letters. A document whose texts need more
+// names Helvetica first and Arimo (metric-compatible with Helvetica) after it in every text: the
+// layout engine takes each character from the first font that has it, so "Łukasz" or "Дмитрий"
+// print as written while every other letter stays in the standard font, and Arimo is embedded
+// only for the letters that need it. Other documents name the standard fonts alone, which the
+// engine lays out faster.
 import latin400 from "@fontsource/arimo/files/arimo-latin-400-normal.woff?url";
 import latin700 from "@fontsource/arimo/files/arimo-latin-700-normal.woff?url";
 import latinExt400 from "@fontsource/arimo/files/arimo-latin-ext-400-normal.woff?url";
@@ -28,8 +31,60 @@ const subsets: [family: string, regular: string, bold: string][] = [
 
 const fallbackFamilies = subsets.map(([family]) => family);
 
-export const regularFont = { fontFamily: ["Helvetica", ...fallbackFamilies] };
-export const boldFont = { fontFamily: ["Helvetica-Bold", ...fallbackFamilies], fontWeight: 700 as const };
+export interface FontPlan {
+  regular: { fontFamily: string | string[] };
+  bold: { fontFamily: string | string[]; fontWeight?: 700 };
+}
+
+export const standardFonts: FontPlan = { regular: { fontFamily: "Helvetica" }, bold: { fontFamily: "Helvetica-Bold" } };
+export const fallbackFonts: FontPlan = {
+  regular: { fontFamily: ["Helvetica", ...fallbackFamilies] },
+  bold: { fontFamily: ["Helvetica-Bold", ...fallbackFamilies], fontWeight: 700 },
+};
+
+// The characters of the standard fonts' encoding beyond Latin-1.
+const windowsExtras = new Set("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+
+export function fitsStandardFont(text: string): boolean {
+  for (const ch of text) {
+    const code = ch.codePointAt(0)!;
+    if (code < 0x80 || (code >= 0xa0 && code <= 0xff)) continue;
+    if (!windowsExtras.has(ch)) return false;
+  }
+  return true;
+}
+
+// Whether any text in the props (records, settings, labels) lies outside the standard fonts.
+function needsFallback(value: unknown, depth: number): boolean {
+  if (typeof value === "string") return !fitsStandardFont(value);
+  if (depth > 8 || value === null || typeof value !== "object") return false;
+  const items = value instanceof Map ? [...value.values()] : Array.isArray(value) ? value : Object.values(value);
+  return items.some((item) => needsFallback(item, depth + 1));
+}
+
+export function fontPlanFor(props: object): FontPlan {
+  return needsFallback(props, 0) ? fallbackFonts : standardFonts;
+}
+
+const FontPlanContext = createContext<FontPlan>(standardFonts);
+
+export function FontPlanProvider({ value, children }: { value: FontPlan; children: ReactNode }) {
+  return createElement(FontPlanContext.Provider, { value }, children);
+}
+
+// A module's style sheet for the document's font plan, built once per plan.
+export function stylesHook<S>(create: (plan: FontPlan) => S): () => S {
+  const built = new Map<FontPlan, S>();
+  return () => {
+    const plan = useContext(FontPlanContext);
+    let styles = built.get(plan);
+    if (!styles) {
+      styles = create(plan);
+      built.set(plan, styles);
+    }
+    return styles;
+  };
+}
 
 // A font file's address as the engine can open it: an absolute URL in the page (or a worker),
 // a file path under Node (tests and the bench), where the bundler's addresses are paths below the
