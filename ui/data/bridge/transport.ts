@@ -1,25 +1,46 @@
-// The one place where the data layer reaches the desktop shell's page bridge.
+// The one place that reaches the desktop window's page bridge. The window installs
+// `window.__TESSEL__` in the top frame before any page script runs; outside it (a plain browser,
+// tests under jsdom) it is absent and every call rejects with one text.
+//
+// invoke(cmd, args) is one command call: the core's commands ("workspace_bootstrap", …) and the
+// window's own ("plugin:<group>|<command>") answer their JSON value or reject with one text.
+// listen, emit and onCloseRequested carry the events the window and the page send each other.
 
 export type Invoke = <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
 
-interface ShellBridge {
-  invoke?: (cmd: string, args?: Record<string, unknown>) => Promise<unknown>;
-  convertFileSrc?: (path: string) => string;
+export type ShellEvent<T = unknown> = { event: string; id: number; payload: T };
+export type Unlisten = () => Promise<void>;
+export type CloseRequest = { preventDefault(): void };
+
+export interface ShellBridge {
+  invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+  listen(event: string, handler: (event: ShellEvent) => void | Promise<void>): Promise<Unlisten>;
+  emit(event: string, payload?: unknown): Promise<void>;
+  // Every request to close the window reaches `handler` first; unless it calls
+  // preventDefault() the window is then destroyed and the program ends.
+  onCloseRequested(handler: (request: CloseRequest) => void | Promise<void>): Promise<Unlisten>;
+  // Turns a local file path into a URL the page may load, where the window offers it.
+  convertFileSrc?(path: string): string;
+}
+
+declare global {
+  interface Window {
+    __TESSEL__?: ShellBridge;
+  }
 }
 
 function shellBridge(): ShellBridge | undefined {
-  if (typeof window === "undefined") return undefined;
-  return (window as unknown as { __TESSEL__?: ShellBridge }).__TESSEL__;
+  return typeof window === "undefined" ? undefined : window.__TESSEL__;
 }
 
 export const invoke: Invoke = <T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> => {
   const bridge = shellBridge();
-  if (!bridge?.invoke) return Promise.reject(`Command ${cmd} not available outside the desktop shell`);
+  if (!bridge) return Promise.reject(`Command ${cmd} not available outside the desktop shell`);
   return bridge.invoke(cmd, args) as Promise<T>;
 };
 
-// True inside the desktop shell when it can turn a local file path into a URL the page may load.
-export function hasAssetUrls(): boolean {
+// True inside the desktop window when it can turn a local file path into a URL the page may load.
+export function isDesktopShell(): boolean {
   const bridge = shellBridge();
   return typeof bridge?.invoke === "function" && typeof bridge.convertFileSrc === "function";
 }

@@ -4,6 +4,7 @@ import { AppProviders, useApp } from "./appContext";
 import { getCurrentLocale, setCurrentLocale } from "../text/i18n";
 import { defaultSettings, getCachedSettings, loadInitialSettings } from "./settings";
 import { applyInitialTheme, applyThemeToDocument, resolveTheme } from "./theme";
+import { installFakeShell } from "../testing/fakeShell";
 
 // The operating system's colour-scheme preference, switchable by the test.
 function fakeColourScheme(dark: boolean) {
@@ -25,24 +26,6 @@ function fakeColourScheme(dark: boolean) {
   };
 }
 
-// The shell's store commands over one in-memory settings.json.
-function fakeShellStore(initial: Record<string, unknown>) {
-  const entries = new Map(Object.entries(initial));
-  (window as unknown as { __TESSEL__: unknown }).__TESSEL__ = {
-    invoke: async (cmd: string, args: { key?: string; value?: unknown } = {}) => {
-      switch (cmd) {
-        case "plugin:store|load": return 1;
-        case "plugin:store|get": return [entries.get(args.key!) ?? null, entries.has(args.key!)];
-        case "plugin:store|set": entries.set(args.key!, args.value); return null;
-        case "plugin:store|delete": entries.delete(args.key!); return null;
-        case "plugin:store|save": return null;
-        default: throw `Command ${cmd} not found`;
-      }
-    },
-  };
-  return entries;
-}
-
 const root = document.documentElement;
 
 beforeEach(() => {
@@ -51,7 +34,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
-  delete (window as unknown as { __TESSEL__?: unknown }).__TESSEL__;
+  delete window.__TESSEL__;
 });
 
 describe("theme", () => {
@@ -86,7 +69,7 @@ describe("AppProviders", () => {
 
   it("switches language and formatters after a save", async () => {
     fakeColourScheme(true);
-    const entries = fakeShellStore({ settings: { company_name: "Taller", themeMode: "dark" } });
+    const shell = installFakeShell({ company_name: "Taller", themeMode: "dark" });
     const initialSettings = await loadInitialSettings();
     function Probe() {
       const app = useApp();
@@ -104,7 +87,7 @@ describe("AppProviders", () => {
     expect(screen.getByTestId("probe").textContent).toBe("Settings|en-GB|€1,234.50|05/01/2026|en-GB");
     expect(root.getAttribute("lang")).toBe("en");
     expect(result.current.settings).toEqual({ ...defaultSettings, company_name: "Taller", locale: "en" });
-    expect(entries.get("settings")).toEqual(result.current.settings);
+    expect(shell.settingsFile.settings).toEqual(result.current.settings);
   });
 
   it("follows the system scheme in system mode without saving", () => {

@@ -207,17 +207,13 @@ describe("shell settings file", () => {
     const calls: [string, unknown][] = [];
     const answers: Record<string, unknown> = {
       "plugin:store|load": 7,
-      "plugin:store|get": [{ locale: "en" }, true],
+      "plugin:store|get": { exists: true, value: { locale: "en" } },
     };
     const invoke = async <T,>(cmd: string, args?: Record<string, unknown>) => {
       calls.push([cmd, args]);
       return (answers[cmd] ?? null) as T;
     };
     const file = await openShellSettingsFile(invoke);
-    expect(await file.get("settings")).toEqual({ locale: "en" });
-    answers["plugin:store|get"] = [null, false];
-    expect(await file.get("company")).toBeUndefined();
-    answers["plugin:store|get"] = { exists: true, value: { locale: "en" } };
     expect(await file.get("settings")).toEqual({ locale: "en" });
     answers["plugin:store|get"] = { exists: false, value: null };
     expect(await file.get("company")).toBeUndefined();
@@ -226,8 +222,6 @@ describe("shell settings file", () => {
     await file.save();
     expect(calls).toEqual([
       ["plugin:store|load", { path: "settings.json", options: { autoSave: false } }],
-      ["plugin:store|get", { rid: 7, key: "settings" }],
-      ["plugin:store|get", { rid: 7, key: "company" }],
       ["plugin:store|get", { rid: 7, key: "settings" }],
       ["plugin:store|get", { rid: 7, key: "company" }],
       ["plugin:store|set", { rid: 7, key: "settings", value: { a: 1 } }],

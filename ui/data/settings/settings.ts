@@ -1,6 +1,6 @@
 import type { Locale } from "../text/dictionary";
 import { openShellSettingsFile, type KeyValueStore } from "./settingsFile";
-import { assetUrl, hasAssetUrls } from "../bridge/transport";
+import { assetUrl, isDesktopShell } from "../bridge/transport";
 
 export type ThemeMode = "dark" | "light" | "system";
 export type HolidayCountry = "ES" | "none";
@@ -72,9 +72,7 @@ export function getCompanyDisplayName(settings: Partial<AppSettings> | null | un
   return sanitizeText(settings?.company_name) || fallback;
 }
 
-export function isDesktopShell(): boolean {
-  return hasAssetUrls();
-}
+export { isDesktopShell };
 
 const imageDataUrl = /^data:image\/[a-z0-9.+-]+;base64,/i;
 const schemeUrl = /^[a-z]+:\/\//i;

@@ -1,13 +1,12 @@
 import { useEffect, useState } from "react";
-import { app } from "../../data/bridge/shell";
+import { appVersion } from "../../data/bridge/shell";
 
 // Asked once per mount; an answer that arrives after the component is gone is dropped.
 export function useAppVersion(): { version: string | null; failed: boolean } {
   const [state, setState] = useState<{ version: string | null; failed: boolean }>({ version: null, failed: false });
   useEffect(() => {
     let alive = true;
-    app
-      .version()
+    appVersion()
       .then((version) => {
         if (alive) setState({ version: String(version), failed: false });
       })

@@ -1,14 +1,14 @@
 import { useEffect, useState } from "react";
 import { Info } from "lucide-react";
 import { InfoBox, SectionPanel } from "./SectionPanel";
-import { getAppVersion } from "./shellCalls";
+import { appVersion } from "../../data/bridge/shell";
 
 export function AboutSection() {
   const [version, setVersion] = useState("...");
 
   useEffect(() => {
     let live = true;
-    getAppVersion().then(
+    appVersion().then(
       (answer) => {
         if (live) setVersion(answer);
       },

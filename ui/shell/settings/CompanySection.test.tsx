@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "./testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../data/testing/fakeShell";
 import { freshModules, lastToast, renderInApp, type Modules, warmUp } from "./testing/renderWithApp";
 
 let shell: FakeShell;

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { Link } from "react-router";
-import { installFakeShell, okSnapshot, type FakeShell } from "./testing/fakeShell";
+import { installFakeShell, okSnapshot, type FakeShell } from "../../data/testing/fakeShell";
 import { freshModules, renderInApp, type Modules, warmUp } from "./testing/renderWithApp";
 
 let shell: FakeShell;

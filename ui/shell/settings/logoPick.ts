@@ -1,6 +1,6 @@
 import { readImageBytes } from "../../data/bridge/commands";
 import { logoDataUrlFromFile, logoDialogOptions } from "./logoImage";
-import { openFileDialog } from "./shellCalls";
+import { openFileDialog } from "../../data/bridge/shell";
 
 export function readLogoAsDataUrl(path: string, readingError: string): Promise<string> {
   return logoDataUrlFromFile(path, readingError, readImageBytes);

@@ -1,6 +1,7 @@
-// A stand-in for the desktop shell's page bridge in the interface's unit tests: an in-memory
-// settings.json behind the store commands, and scripted answers for every other command.
-// The browser tests run the same views against the real window and core.
+// A stand-in for the desktop window's page bridge in the interface's unit tests: an in-memory
+// settings.json behind the store commands, answered in the window's own forms, and scripted
+// answers for every other command. The browser tests run the same views against the real
+// window and core.
 
 type Answer = unknown | ((args: Record<string, unknown>) => unknown);
 
@@ -28,15 +29,21 @@ export function installFakeShell(settings?: Record<string, unknown>): FakeShell 
       case "plugin:store|load":
         return 1;
       case "plugin:store|get":
-        return Object.hasOwn(settingsFile, key) ? [structuredClone(settingsFile[key]), true] : [null, false];
+        return Object.hasOwn(settingsFile, key)
+          ? { exists: true, value: structuredClone(settingsFile[key]) }
+          : { exists: false, value: null };
       case "plugin:store|set":
         settingsFile[key] = structuredClone(args.value);
         return null;
-      case "plugin:store|delete":
+      case "plugin:store|delete": {
+        const existed = Object.hasOwn(settingsFile, key);
         delete settingsFile[key];
+        return existed;
+      }
+      case "plugin:store|save":
         return null;
       default:
-        return null;
+        throw `Command ${cmd} not supported`;
     }
   };
 
