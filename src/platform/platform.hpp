@@ -65,10 +65,15 @@ Expected<bool, SysError> path_exists(const std::filesystem::path& path);
 // to the disk and closes it. A partly written file stays behind on a write failure.
 Status<SysError> create_new_file(const std::filesystem::path& path, std::string_view bytes);
 
-// Reads a whole file.
-Expected<std::string, SysError> read_whole_file(const std::filesystem::path& path);
-// Reads at most `limit` bytes from the start of a file.
+// Reads a whole file. Only regular files are read: a folder, a named pipe or a device is
+// refused at once (opened without blocking, then checked), and so is a file larger than
+// `max_bytes` (refused before reading, with code EFBIG).
+Expected<std::string, SysError> read_whole_file(const std::filesystem::path& path,
+                                                std::size_t max_bytes = static_cast<std::size_t>(-1));
+// Reads at most `limit` bytes from the start of a regular file (same refusals).
 Expected<std::string, SysError> read_file_prefix(const std::filesystem::path& path, std::size_t limit);
+// The refusal of a path that exists but is not a regular file.
+SysError not_regular_file_error();
 
 Status<SysError> rename_path(const std::filesystem::path& from, const std::filesystem::path& to);
 Status<SysError> remove_file(const std::filesystem::path& path);

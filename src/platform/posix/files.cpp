@@ -63,14 +63,38 @@ Status<SysError> create_new_file(const std::filesystem::path& path, std::string_
   return ok();
 }
 
-Expected<std::string, SysError> read_file_prefix(const std::filesystem::path& path, std::size_t limit) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.fd < 0) return fail_errno<std::string>(errno);
+SysError not_regular_file_error() { return SysError{EINVAL, "No es un archivo regular"}; }
+
+namespace {
+
+// Opens a regular file for reading without ever waiting on it: a named pipe without a writer
+// would otherwise block the open, and a device would be read without end.
+Expected<int, SysError> open_regular_file(const std::filesystem::path& path, off_t* size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail_errno<int>(errno);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail_errno<int>(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return fail_errno<int>(EISDIR);
+    return Expected<int, SysError>::failure(not_regular_file_error());
+  }
+  *size = st.st_size;
+  return fd;
+}
+
+// Reads up to `limit` bytes from an open descriptor.
+Expected<std::string, SysError> read_up_to(int fd, std::size_t limit, off_t size_hint) {
   std::string out;
+  if (size_hint > 0) out.reserve(std::min(limit, static_cast<std::size_t>(size_hint)));
   char buf[65536];
   while (out.size() < limit) {
     std::size_t want = std::min(sizeof buf, limit - out.size());
-    ssize_t n = ::read(fd.fd, buf, want);
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail_errno<std::string>(errno);
@@ -81,8 +105,27 @@ Expected<std::string, SysError> read_file_prefix(const std::filesystem::path& pa
   return out;
 }
 
-Expected<std::string, SysError> read_whole_file(const std::filesystem::path& path) {
-  return read_file_prefix(path, static_cast<std::size_t>(-1));
+}  // namespace
+
+Expected<std::string, SysError> read_file_prefix(const std::filesystem::path& path, std::size_t limit) {
+  off_t size = 0;
+  auto opened = open_regular_file(path, &size);
+  if (!opened) return Expected<std::string, SysError>::failure(opened.error());
+  Fd fd(opened.value());
+  return read_up_to(fd.fd, limit, size);
+}
+
+Expected<std::string, SysError> read_whole_file(const std::filesystem::path& path, std::size_t max_bytes) {
+  off_t size = 0;
+  auto opened = open_regular_file(path, &size);
+  if (!opened) return Expected<std::string, SysError>::failure(opened.error());
+  Fd fd(opened.value());
+  if (static_cast<std::uintmax_t>(size) > max_bytes) return fail_errno<std::string>(EFBIG);
+  // A file that grows while it is read still stops just past the limit.
+  const std::size_t limit = max_bytes == static_cast<std::size_t>(-1) ? max_bytes : max_bytes + 1;
+  auto read = read_up_to(fd.fd, limit, size);
+  if (read && read.value().size() > max_bytes) return fail_errno<std::string>(EFBIG);
+  return read;
 }
 
 Status<SysError> rename_path(const std::filesystem::path& from, const std::filesystem::path& to) {
