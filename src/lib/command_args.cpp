@@ -1,5 +1,6 @@
 #include "lib/command_args.hpp"
 
+#include "lib/json_document.hpp"
 #include "lib/text.hpp"
 #include "model/json_read_error.hpp"
 
@@ -15,6 +16,24 @@ Expected<T> reject(std::string_view command, std::string_view key, std::string_v
 }
 
 }  // namespace
+
+Expected<CommandCall> read_command_call(std::string_view text) {
+  auto refuse = [](std::string_view why) {
+    return Expected<CommandCall>::failure("invalid command call: " + std::string(why));
+  };
+  auto doc = read_json_document(text, JsonLimits{kMaxCallBytes});
+  if (!doc) return refuse(doc.error());
+  if (!doc.value().repeated_keys.empty()) {
+    return refuse(duplicate_field_message(repeated_key_name(*doc.value().repeated_keys.begin())));
+  }
+  json& call = doc.value().value;
+  if (!call.is_object()) return refuse("a call is one JSON object");
+  auto cmd = call.find("cmd");
+  if (cmd == call.end() || !cmd->is_string()) return refuse("a call names its command as a string under \"cmd\"");
+  CommandCall out{cmd->get<std::string>(), json::object()};
+  if (auto args = call.find("args"); args != call.end()) out.args = std::move(*args);
+  return out;
+}
 
 std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view why) {
   return fill("invalid args `{}` for command `{}`: {}", {key, command, why});

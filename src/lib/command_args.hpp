@@ -11,6 +11,22 @@
 
 namespace tessel {
 
+// One command call as it arrives in text: an object with the command's name under "cmd" and
+// its arguments object under "args" (absent: no arguments).
+struct CommandCall {
+  std::string name;
+  nlohmann::json args;
+};
+
+// A call longer than this is refused unread; the largest real ones (a whole workspace, a PDF's
+// bytes as numbers) stay far below it.
+inline constexpr std::size_t kMaxCallBytes = std::size_t{512} << 20;
+
+// Reads one call. Refused, with "invalid command call: {why}": malformed or too long text,
+// nesting beyond the readers' depth limit, a key given twice anywhere in the call (the last
+// one must not silently win), and a call that is not an object with a string "cmd".
+Expected<CommandCall> read_command_call(std::string_view text);
+
 // Decoding of one JSON argument of a command call. A failure is the whole rejection text:
 // "invalid args `{key}` for command `{command}`: {why}".
 Expected<std::string> string_arg(std::string_view command, const nlohmann::json& args, std::string_view key);

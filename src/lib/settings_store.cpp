@@ -11,8 +11,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "lib/json_document.hpp"
+#include "platform/platform.hpp"
+
 namespace tessel {
 namespace {
+
+// Far above any real settings object, logo included.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 20;
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
@@ -27,22 +33,21 @@ Status<> load_locked(SettingsStore& store) {
     store.loaded = true;
     return success<std::string>();
   }
-  std::ifstream in(store.file, std::ios::binary);
-  if (!in) return Status<>::failure(store.file.string() + ": " + errno_text(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Status<>::failure(store.file.string() + ": " + errno_text(errno));
-  const std::string content = text.str();
+  auto read = platform::read_whole_file(store.file, kMaxSettingsBytes);
+  if (!read) return Status<>::failure(store.file.string() + ": " + read.error().message);
+  std::string_view content = read.value();
+  // Editors on other systems put a byte-order mark before the object; it carries nothing.
+  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
   nlohmann::json parsed;
   if (content.find_first_not_of(" \t\r\n") == std::string::npos) {
     parsed = nlohmann::json::object();
   } else {
-    parsed = nlohmann::json::parse(content, nullptr, /*allow_exceptions=*/false);
     // A file we cannot read as an object is left untouched: saving over it would lose it.
-    if (parsed.is_discarded())
-      return Status<>::failure(store.file.string() + ": el contenido no es JSON valido");
-    if (!parsed.is_object())
+    auto doc = parse_json_document(content);
+    if (!doc) return Status<>::failure(store.file.string() + ": el contenido no es JSON valido");
+    if (!doc->value.is_object())
       return Status<>::failure(store.file.string() + ": el contenido no es un objeto JSON");
+    parsed = std::move(doc->value);
   }
   store.entries = std::move(parsed);
   store.loaded = true;

@@ -55,4 +55,6 @@ std::string with_position(std::string_view message, std::size_t line, std::size_
   return std::string(message) + " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
+std::string too_deep_message() { return "recursion limit exceeded"; }
+
 }  // namespace tessel

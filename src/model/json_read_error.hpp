@@ -25,6 +25,12 @@ std::string invalid_value_message(std::string_view found, std::string_view expec
 // "{message} at line {line} column {column}", for readers that work on text.
 std::string with_position(std::string_view message, std::size_t line, std::size_t column);
 
+// JSON from outside (command calls, settings, configuration, lock files, documents) nested
+// deeper than this is refused by every reader: no real document comes near it, and what a
+// reader builds and walks must stay within a bounded depth.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+std::string too_deep_message();
+
 // Expectations shared by several readers.
 inline constexpr std::string_view kExpectString = "a string";
 inline constexpr std::string_view kExpectI64 = "i64";

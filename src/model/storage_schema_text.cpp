@@ -203,6 +203,8 @@ class SchemaReader {
   }
 
   bool open(json::value_t kind) {
+    // The document is one level; what lies inside its members counts on top of it.
+    if (nested_ + 2 > kMaxJsonDepth) return fail(too_deep_message(), position());
     if (nested_ > 0) {
       ++nested_;
       if (target_ == Target::Data) builder_.open(kind);

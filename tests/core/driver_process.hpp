@@ -32,9 +32,10 @@ inline nlohmann::json driver_call(const std::string& cmd, nlohmann::json args = 
 }
 
 // Starts the driver with the current environment plus `env` (an empty value unsets a variable),
-// feeds it the calls, closes its input and collects every answer until it exits.
-inline DriverRun run_driver(const std::vector<nlohmann::json>& calls,
-                            const std::map<std::string, std::string>& env = {}) {
+// feeds it the lines of text as they are (one call per line), closes its input and collects
+// every answer until it exits.
+inline DriverRun run_driver_lines(const std::vector<std::string>& lines,
+                                  const std::map<std::string, std::string>& env = {}) {
   std::vector<std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string var = *e;
@@ -67,7 +68,7 @@ inline DriverRun run_driver(const std::vector<nlohmann::json>& calls,
   }
 
   std::string input;
-  for (const auto& call : calls) input += call.dump() + "\n";
+  for (const auto& line : lines) input += line + "\n";
   // The driver may die before reading everything; a broken pipe must not end the test.
   auto old = signal(SIGPIPE, SIG_IGN);
   std::size_t sent = 0;
@@ -86,13 +87,21 @@ inline DriverRun run_driver(const std::vector<nlohmann::json>& calls,
   close(out[0]);
   DriverRun run;
   waitpid(pid, &run.exit_status, 0);
-  std::istringstream lines(output);
+  std::istringstream answer_lines(output);
   std::string line;
-  while (std::getline(lines, line)) {
+  while (std::getline(answer_lines, line)) {
     auto parsed = nlohmann::json::parse(line, nullptr, false);
     if (!parsed.is_discarded()) run.answers.push_back(std::move(parsed));
   }
   return run;
+}
+
+// The same with calls given as JSON values.
+inline DriverRun run_driver(const std::vector<nlohmann::json>& calls,
+                            const std::map<std::string, std::string>& env = {}) {
+  std::vector<std::string> lines;
+  for (const auto& call : calls) lines.push_back(call.dump());
+  return run_driver_lines(lines, env);
 }
 
 }  // namespace tessel::testing

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/command_args.hpp"
 #include "lib/command_table.hpp"
 #include "lib/dialog_answers.hpp"
 #include "lib/lock_file.hpp"
@@ -21,13 +22,12 @@ int main() {
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
     nlohmann::json out;
-    auto call = nlohmann::json::parse(line, nullptr, false);
-    if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
-      out["err"] = "driver: a call is one JSON object with a string \"cmd\"";
+    auto call = tessel::read_command_call(line);
+    if (!call) {
+      out["err"] = call.error();
     } else {
-      const std::string name = call["cmd"].get<std::string>();
-      const nlohmann::json args = call.value("args", nlohmann::json::object());
-      auto answer = tessel::dispatch_command(app, state, name, args);
+      const std::string& name = call.value().name;
+      auto answer = tessel::dispatch_command(app, state, name, call.value().args);
       if (!answer) out["err"] = "Command " + name + " not found";
       else if (answer->ok) out["ok"] = answer->value;
       else out["err"] = answer->error;

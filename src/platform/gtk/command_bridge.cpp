@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "config/permissions.hpp"
+#include "lib/command_args.hpp"
 #include "platform/gtk/core_session.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/page_bridge_script.hpp"
@@ -38,17 +39,17 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     reply_with(js, reply, answer_error("the command bridge only serves the application's own pages"));
     return TRUE;
   }
-  json call;
+  Expected<CommandCall> call = Expected<CommandCall>::failure("invalid command call");
   if (gchar* text = jsc_value_to_json(message, 0)) {
-    call = json::parse(text, nullptr, false);
+    call = read_command_call(text);
     g_free(text);
   }
-  if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
-    reply_with(js, reply, answer_error("invalid command call"));
+  if (!call) {
+    reply_with(js, reply, answer_error(call.error()));
     return TRUE;
   }
-  std::string name = call["cmd"].get<std::string>();
-  json args = call.contains("args") ? call["args"] : json::object();
+  std::string name = std::move(call.value().name);
+  json args = std::move(call.value().args);
 
   webkit_script_message_reply_ref(reply);
   g_object_ref(js);
