@@ -9,7 +9,10 @@
 // (the same reading rules, into records), to tell the two costs apart.
 //
 // Times are the CPU time of the running thread, so that other processes competing for the
-// machine stretch neither side; waiting for the disk is left out of both alike. Each
+// machine stretch neither side; waiting for the disk is left out of both alike. With
+// --wall they are wall-clock times instead, as the end-to-end benchmark (e2e.mjs) compares
+// them with the driver's round trips; --json prints one JSON object per size for it, and
+// --sizes=N,N,... chooses the sizes. Each
 // figure is the median of several rounds (the first argument, 5 by default), after one
 // round that warms up and is not counted. The allocator is told to keep freed memory
 // rather than hand it back to the system, so that every round after the first reuses it:
@@ -39,11 +42,13 @@
 namespace {
 
 using namespace tessel;
+bool g_wall = false;
+
 struct Clock {
-  using time_point = double;  // milliseconds of this thread's CPU time
+  using time_point = double;  // milliseconds of this thread's CPU time (or wall time, --wall)
   static time_point now() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(g_wall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
   }
 };
@@ -343,13 +348,30 @@ int main(int argc, char** argv) {
   const auto folder = std::filesystem::temp_directory_path() / "tessel-bench-store";
   std::filesystem::create_directories(folder);
   const auto path = folder / "bench.tessel";
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  int rounds = 5;
+  bool as_json = false;
+  std::vector<std::size_t> sizes{1000, 10000, 100000};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--wall") g_wall = true;
+    else if (arg == "--json") as_json = true;
+    else if (arg.starts_with("--sizes=")) {
+      sizes.clear();
+      for (std::size_t at = 8; at < arg.size();) {
+        const std::size_t comma = std::min(arg.find(',', at), arg.size());
+        sizes.push_back(std::stoul(arg.substr(at, comma - at)));
+        at = comma + 1;
+      }
+    } else rounds = std::max(1, std::atoi(arg.c_str()));
+  }
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
 
-  std::printf("%9s %9s %9s %6s %9s %9s %6s %9s %6s %9s\n", "records", "save ms", "base ms", "ratio", "load ms",
-              "base ms", "ratio", "rows ms", "ratio", "peak MiB");
-  for (std::size_t size : {1000u, 10000u, 100000u}) {
+  if (!as_json) {
+    std::printf("%9s %9s %9s %6s %9s %9s %6s %9s %6s %9s\n", "records", "save ms", "base ms", "ratio", "load ms",
+                "base ms", "ratio", "rows ms", "ratio", "peak MiB");
+  }
+  for (std::size_t size : sizes) {
     const WorkspaceData data = make_workspace(size);
     const StorageSchema document{1, workspace_data_to_json(data)};
     std::vector<double> save, base_save, load, base_load, rows;
@@ -394,8 +416,16 @@ int main(int argc, char** argv) {
       }
     }
     const double s = median(save), bs = median(base_save), l = median(load), bl = median(base_load), r = median(rows);
-    std::printf("%9zu %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %6.2f %9.1f\n", count(data), s, bs, s / bs, l, bl,
-                l / bl, r, r / bl, static_cast<double>(peak_kib()) / 1024.0);
+    const double peak = static_cast<double>(peak_kib()) / 1024.0;
+    if (as_json) {
+      std::printf("{\"records\":%zu,\"save\":%.2f,\"baseSave\":%.2f,\"load\":%.2f,\"baseLoad\":%.2f,\"rows\":%.2f,"
+                  "\"peakMiB\":%.1f}\n",
+                  count(data), s, bs, l, bl, r, peak);
+    } else {
+      std::printf("%9zu %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %6.2f %9.1f\n", count(data), s, bs, s / bs, l, bl,
+                  l / bl, r, r / bl, peak);
+    }
+    std::fflush(stdout);
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);

@@ -151,7 +151,9 @@ export async function startDesktop() {
   };
 }
 
-async function launchApp(baseEnv, { dataHome, env = {}, dialogAnswers, url } = {}) {
+// `binary`/`args` start another program than ours under the same driver (the benchmarks' bare
+// web view); `ready` replaces the page condition that the launch waits for.
+async function launchApp(baseEnv, { dataHome, env = {}, dialogAnswers, url, binary = BIN, args = ["--automation"], ready } = {}) {
   const scratch = mkdtempSync(path.join(tmpdir(), "tessel-browser-"));
   const home = dataHome ?? path.join(scratch, "data");
   mkdirSync(home, { recursive: true });
@@ -180,7 +182,7 @@ async function launchApp(baseEnv, { dataHome, env = {}, dialogAnswers, url } = {
       const created = await http("POST", `${base}/session`, {
         capabilities: {
           alwaysMatch: {
-            "webkitgtk:browserOptions": { binary: BIN, args: ["--automation"] },
+            "webkitgtk:browserOptions": { binary, args },
           },
         },
       });
@@ -275,7 +277,7 @@ async function launchApp(baseEnv, { dataHome, env = {}, dialogAnswers, url } = {
     },
   };
   if (url) await app.navigate(url);
-  await app.waitFor(() => document.readyState === "complete" && !!window.__TESSEL__, { what: "the page" });
+  await app.waitFor(ready ?? (() => document.readyState === "complete" && !!window.__TESSEL__), { what: "the page" });
   return app;
 }
 

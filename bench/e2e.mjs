@@ -1,0 +1,400 @@
+// The save path end to end, at 1,000, 10,000 and 100,000 records of realistic proportions
+// (per client 5 projects, each with a budget, 10 tasks and 5 budget lines; 20 employees),
+// each figure printed with the baseline it is judged against, measured in the same run:
+//
+//   store   save_workspace and load_workspace against plain prepared statements
+//           (build/bench/tessel-bench-store --wall, the same proportions);
+//   driver  a save round trip (the call written to build/tests/tessel-driver until its whole
+//           answer is back: parse, save, reload, answer) against the store's save, which
+//           includes its reload; a load round trip (workspace_get_snapshot) against the
+//           store's load;
+//   window  start-up of the real program on that data file until the interface is complete,
+//           against a bare web view page (the system's MiniBrowser under the same WebDriver)
+//           and against that plus twice the driver's load; one edit (the data layer's
+//           updateClient, bundled from ui/data and run in the page: copy, normalise, save
+//           through the bridge, adopt) against the driver's save round trip.
+//
+// Times are wall-clock medians in milliseconds. Peak memory: the driver's VmHWM; for the
+// window, the resident memory of the program with its web processes, idle (an empty
+// workspace), after start-up and after the edits, against the document's JSON size.
+//
+//   scripts/build.sh && node bench/e2e.mjs [--sizes=1000,10000] [--rounds=N] [--skip=window]
+//
+// Run by hand, never as a test: the figures depend on the machine and on what else runs.
+
+import { spawn, execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+
+const root = path.resolve(import.meta.dirname, "..");
+const build = process.env.TESSEL_BUILD ?? path.join(root, "build");
+const options = Object.fromEntries(
+  process.argv.slice(2).map((a) => {
+    const [k, v] = a.replace(/^--/, "").split("=");
+    return [k, v ?? "1"];
+  }),
+);
+const sizes = (options.sizes ?? "1000,10000,100000").split(",").map(Number);
+const skip = new Set((options.skip ?? "").split(",").filter(Boolean));
+const roundsFor = (size) => Number(options.rounds ?? (size >= 100000 ? 3 : size >= 10000 ? 5 : 10));
+const MINIBROWSER = process.env.TESSEL_BARE_BROWSER ?? "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const mib = (bytes) => bytes / (1024 * 1024);
+const fmt = (v, digits = 1) => (v === undefined || Number.isNaN(v) ? "-" : v.toFixed(digits));
+
+// ---- the workspace, as store_bench.cpp makes it --------------------------------------------
+
+function makeWorkspace(records) {
+  let seed = 42n;
+  const hex = "0123456789abcdef";
+  const id = () => {
+    let out = "";
+    for (let i = 0; i < 36; ++i) {
+      if (i === 8 || i === 13 || i === 18 || i === 23) { out += "-"; continue; }
+      seed = (seed * 6364136223846793005n + 1442695040888963407n) & 0xffffffffffffffffn;
+      out += hex[Number(seed >> 60n)];
+    }
+    return out;
+  };
+  let n = 0;
+  const stamp = () => {
+    const k = n++;
+    const p = (v) => String(v).padStart(2, "0");
+    return `2024-${p(1 + (k % 12))}-${p(1 + (k % 28))}T${p(k % 24)}:${p(k % 60)}:00.000Z`;
+  };
+  const d = { clients: [], projects: [], tasks: [], members: [], budgets: [], budgetLines: [] };
+  for (let m = 0; m < 20; ++m) {
+    const at = stamp();
+    d.members.push({ id: id(), name: `Empleado ${m}`, lastName: "Apellido", birthDateISO: "", mobile: "",
+      email: "empleado@example.com", role: "", colorHex: "#3b82f6", isActive: true, createdAt: at, updatedAt: at });
+  }
+  const clients = Math.max(1, Math.floor((records - 20) / 86));
+  for (let c = 0; c < clients; ++c) {
+    const at = stamp();
+    const client = { id: id(), name: `Cliente ${c}`, contactPerson: "Persona de contacto", phone: "600 000 000",
+      email: "cliente@example.com", address: "Calle Mayor 1, Madrid", cifNif: "B12345678", notes: "",
+      createdAt: at, updatedAt: at };
+    d.clients.push(client);
+    for (let p = 0; p < 5; ++p) {
+      const pat = stamp();
+      const project = { id: id(), clientId: client.id, displayOrder: c * 5 + p + 1, name: `Proyecto ${p}`,
+        scaleModel: "1:72", dimensions: "", materials: "madera, latón", colorHex: "#112233",
+        startDateISO: "2024-02-01", deliveryDateISO: "2024-06-30", notes: "", priority: "normal",
+        status: "pending", assignedTo: d.members[p].id, createdAt: pat, updatedAt: pat };
+      d.projects.push(project);
+      const bat = stamp();
+      d.budgets.push({ projectId: project.id, budgetStatus: "draft", taxRate: 21, discount: 0,
+        validUntil: "2024-03-01", notes: "", createdAt: bat, updatedAt: bat });
+      for (let t = 0; t < 10; ++t) {
+        const tat = stamp();
+        d.tasks.push({ id: id(), projectId: project.id, order: t + 1, title: `Tarea ${t}`, startDateISO: "2024-02-01",
+          endDateISO: "2024-02-10", durationDays: 10, memberId: d.members[t % 20].id, status: "pendiente",
+          notes: "Notas de la tarea", createdAt: tat, updatedAt: tat });
+      }
+      for (let l = 0; l < 5; ++l) {
+        const lat = stamp();
+        d.budgetLines.push({ id: id(), projectId: project.id, order: l + 1, concept: `Concepto ${l}`, quantity: 2,
+          unitPrice: 19.99, subtotal: 39.98, notes: "", createdAt: lat, updatedAt: lat });
+      }
+    }
+  }
+  return { schemaVersion: 1, data: d };
+}
+
+const countRecords = (d) =>
+  d.clients.length + d.projects.length + d.tasks.length + d.members.length + d.budgets.length + d.budgetLines.length;
+
+// ---- memory ---------------------------------------------------------------------------------
+
+function status(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/status`, "utf8");
+    const kib = (key) => Number((text.match(new RegExp(`^${key}:\\s+(\\d+)`, "m")) ?? [0, 0])[1]);
+    return { rss: kib("VmRSS") * 1024, hwm: kib("VmHWM") * 1024 };
+  } catch {
+    return { rss: 0, hwm: 0 };
+  }
+}
+
+function descendants(pid) {
+  const out = [pid];
+  for (let i = 0; i < out.length; ++i) {
+    try {
+      for (const task of readdirSync(`/proc/${out[i]}/task`)) {
+        const kids = readFileSync(`/proc/${out[i]}/task/${task}/children`, "utf8").trim().split(/\s+/).filter(Boolean);
+        out.push(...kids.map(Number));
+      }
+    } catch {}
+  }
+  return out;
+}
+
+// The program and the web processes it started: resident now, and the sum of their peaks.
+function treeMemory(pid) {
+  let rss = 0, hwm = 0;
+  for (const p of descendants(pid)) {
+    const s = status(p);
+    rss += s.rss;
+    hwm += s.hwm;
+  }
+  return { rss, hwm };
+}
+
+// ---- the store ------------------------------------------------------------------------------
+
+function storeFigures() {
+  const out = execFileSync(path.join(build, "bench/tessel-bench-store"), ["--wall", "--json", `--sizes=${sizes.join(",")}`],
+    { encoding: "utf8", maxBuffer: 1 << 20 });
+  return out.trim().split("\n").map((line) => JSON.parse(line));
+}
+
+// ---- the driver -----------------------------------------------------------------------------
+
+class Driver {
+  constructor(dataHome) {
+    this.child = spawn(path.join(build, "tests/tessel-driver"), [], {
+      env: { ...process.env, XDG_DATA_HOME: dataHome },
+      stdio: ["pipe", "pipe", "inherit"],
+    });
+    this.chunks = [];
+    this.waiting = null;
+    this.child.stdout.on("data", (chunk) => {
+      const newline = chunk.indexOf(10);
+      if (newline < 0) {
+        this.chunks.push(chunk);
+        return;
+      }
+      this.chunks.push(chunk.subarray(0, newline));
+      const line = Buffer.concat(this.chunks);
+      this.chunks = newline + 1 < chunk.length ? [chunk.subarray(newline + 1)] : [];
+      const done = this.waiting;
+      this.waiting = null;
+      done(line);
+    });
+  }
+  // Sends one prepared line; resolves with the answer's bytes and the time until it was whole.
+  call(line) {
+    return new Promise((resolve) => {
+      const start = performance.now();
+      this.waiting = (answer) => resolve({ answer, ms: performance.now() - start });
+      this.child.stdin.write(line);
+    });
+  }
+  async json(cmd, args = {}) {
+    const { answer } = await this.call(JSON.stringify({ cmd, args }) + "\n");
+    const parsed = JSON.parse(answer.toString("utf8"));
+    if (!("ok" in parsed)) throw new Error(`${cmd}: ${parsed.err}`);
+    return parsed.ok;
+  }
+  memory() {
+    return status(this.child.pid);
+  }
+  async close() {
+    this.child.stdin.end();
+    await new Promise((resolve) => this.child.on("exit", resolve));
+  }
+}
+
+async function driverFigures(doc, rounds) {
+  const home = mkdtempSync(path.join(tmpdir(), "tessel-bench-driver-"));
+  const driver = new Driver(home);
+  try {
+    const boot = await driver.json("workspace_bootstrap");
+    if (boot.status !== "ok") throw new Error(`bootstrap: ${JSON.stringify(boot)}`);
+    const saveLine = JSON.stringify({ cmd: "workspace_save_schema", args: { schema: doc } }) + "\n";
+    const loadLine = JSON.stringify({ cmd: "workspace_get_snapshot", args: {} }) + "\n";
+    const first = await driver.call(saveLine); // warms up; the file then holds the document
+    const answer = JSON.parse(first.answer.toString("utf8")).ok;
+    if (answer?.status !== "ok" || countRecords(answer.schema.data) !== countRecords(doc.data)) {
+      throw new Error(`driver save: ${first.answer.toString("utf8").slice(0, 300)}`);
+    }
+    const save = [], load = [];
+    for (let i = 0; i < rounds; ++i) {
+      save.push((await driver.call(saveLine)).ms);
+      load.push((await driver.call(loadLine)).ms);
+    }
+    return { save: median(save), load: median(load), peak: driver.memory().hwm, answerBytes: first.answer.length };
+  } finally {
+    await driver.close();
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
+// A data folder whose data file holds the document, with the first-run setup done.
+async function preparedHome(doc) {
+  const home = mkdtempSync(path.join(tmpdir(), "tessel-bench-window-"));
+  const driver = new Driver(home);
+  await driver.json("workspace_bootstrap");
+  const saved = await driver.json("workspace_save_schema", { schema: doc });
+  if (saved.status !== "ok") throw new Error(`prepare: ${saved.statusMessage}`);
+  await driver.close();
+  const appDir = path.join(home, "com.pelmorant.tessel");
+  mkdirSync(appDir, { recursive: true });
+  writeFileSync(path.join(appDir, "settings.json"), JSON.stringify({
+    settings: { company_name: "Taller", company_logo: "", company_cif: "", company_address: "", company_phone: "",
+      holidayCountry: "ES", themeMode: "dark", locale: "es", backup_folder: "",
+      last_auto_backup_at: new Date().toISOString(), onboarding_completed: true },
+  }));
+  return home;
+}
+
+// ---- the window -----------------------------------------------------------------------------
+
+// The interface's own data layer (store, command client, operations), bundled for the page.
+async function dataLayerBundle() {
+  const ui = path.join(root, "ui");
+  const vite = await import(pathToFileURL(createRequire(path.join(ui, "package.json")).resolve("vite")).href);
+  const out = await vite.build({
+    root: ui,
+    configFile: false,
+    logLevel: "silent",
+    build: {
+      write: false,
+      minify: true,
+      lib: { entry: path.join(root, "bench/window_data_layer.ts"), formats: ["iife"], name: "tesselBenchDataLayer" },
+    },
+  });
+  return (Array.isArray(out) ? out[0] : out).output[0].code;
+}
+
+const interfaceComplete = () =>
+  !!document.querySelector("[data-testid=app-sidebar]") && !document.querySelector("[data-testid=loading-indicator]");
+
+async function timedLaunch(desktop, launchOptions, complete) {
+  const start = performance.now();
+  const app = await desktop.launchApp(launchOptions);
+  // Polled closely: each poll is one WebDriver round trip of a few milliseconds.
+  const { until } = await harness();
+  await until(() => app.execute(complete), { intervalMs: 5, timeoutMs: 600000, what: "the interface" });
+  return { app, ms: performance.now() - start };
+}
+
+let harnessModule;
+const harness = async () => (harnessModule ??= await import(pathToFileURL(path.join(root, "tests/browser/harness.mjs")).href));
+
+async function bareStartup(desktop, rounds) {
+  const times = [];
+  for (let i = 0; i < rounds; ++i) {
+    const { app, ms } = await timedLaunch(desktop, {
+      binary: MINIBROWSER,
+      args: ["--automation"],
+      url: "data:text/html,<!doctype html><title>bare</title><p>bare</p>",
+      ready: () => document.readyState === "complete",
+    }, () => document.readyState === "complete" && !!document.querySelector("p"));
+    times.push(ms);
+    await app.quit();
+  }
+  return median(times);
+}
+
+async function idleMemory(desktop) {
+  const home = await preparedHome({ schemaVersion: 1, data: { clients: [], projects: [], tasks: [], members: [], budgets: [], budgetLines: [] } });
+  try {
+    const { app } = await timedLaunch(desktop, { dataHome: home }, interfaceComplete);
+    await new Promise((r) => setTimeout(r, 1000));
+    const memory = treeMemory(app.programPid());
+    await app.quit();
+    return memory.rss;
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
+async function windowFigures(desktop, doc, rounds, bundle) {
+  const home = await preparedHome(doc);
+  try {
+    const startups = [];
+    let app;
+    const launches = Math.max(1, Math.min(3, rounds));
+    for (let i = 0; i < launches; ++i) {
+      const launched = await timedLaunch(desktop, { dataHome: home }, interfaceComplete);
+      startups.push(launched.ms);
+      if (i + 1 < launches) await launched.app.quit();
+      else app = launched.app;
+    }
+    const pid = app.programPid();
+    const loaded = treeMemory(pid).rss;
+    const adopted = await app.execute(async (code) => {
+      (0, eval)(code);
+      const bench = window.__tesselBench;
+      await bench.store.refreshWorkspaceSnapshot();
+      return bench.store.getWorkspaceData().clients.length;
+    }, bundle);
+    if (adopted !== doc.data.clients.length) throw new Error(`the page holds ${adopted} clients`);
+    const edits = [];
+    for (let i = 0; i <= rounds; ++i) {
+      const ms = await app.execute(async (round) => {
+        const { ops } = window.__tesselBench;
+        const client = ops.listClients()[0];
+        const start = performance.now();
+        await ops.updateClient(client.id, { notes: `nota ${round}` });
+        return performance.now() - start;
+      }, i);
+      if (i > 0) edits.push(ms); // the first warms up
+    }
+    const after = treeMemory(pid);
+    await app.quit();
+    return { startup: median(startups), edit: median(edits), loaded, after: after.rss, peak: after.hwm };
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
+// ---- the run --------------------------------------------------------------------------------
+
+const rows = [];
+const store = storeFigures();
+let desktop, bundle, bare, idle;
+if (!skip.has("window")) {
+  const { startDesktop } = await harness();
+  desktop = await startDesktop();
+  bundle = await dataLayerBundle();
+  bare = await bareStartup(desktop, 3);
+  idle = await idleMemory(desktop);
+}
+try {
+  for (const size of sizes) {
+    const doc = makeWorkspace(size);
+    const records = countRecords(doc.data);
+    const jsonBytes = Buffer.byteLength(JSON.stringify(doc));
+    const rounds = roundsFor(size);
+    const s = store.find((f) => f.records === records) ?? {};
+    const d = skip.has("driver") ? {} : await driverFigures(doc, rounds);
+    const w = skip.has("window") ? {} : await windowFigures(desktop, doc, rounds, bundle);
+    rows.push({ records, jsonBytes, s, d, w });
+    printRow(rows.at(-1));
+  }
+} finally {
+  await desktop?.stop();
+}
+
+function printRow({ records, jsonBytes, s, d, w }) {
+  const line = (label, value, base, unit = "ms", target) => {
+    const ratio = base ? value / base : undefined;
+    const mark = target === undefined || ratio === undefined ? "" : ratio <= target ? `  (target ${target}x: met)` : `  (target ${target}x: NOT met)`;
+    console.log(`  ${label.padEnd(44)} ${fmt(value).padStart(10)} ${unit}  base ${fmt(base).padStart(10)} ${unit}  ratio ${fmt(ratio, 2).padStart(6)}${mark}`);
+  };
+  console.log(`\n${records} records (document ${fmt(mib(jsonBytes))} MiB of JSON)`);
+  line("store save (baseline: plain statements)", s.save, s.baseSave, "ms", records >= 100000 ? 1.5 : undefined);
+  line("store load (baseline: plain statements)", s.load, s.baseLoad, "ms", records >= 100000 ? 1.3 : undefined);
+  console.log(`  store bench peak memory ${fmt(s.peakMiB)} MiB`);
+  if (d.save !== undefined) {
+    line("driver save round trip (base: store save)", d.save, s.save, "ms", 2);
+    line("driver load round trip (base: store load)", d.load, s.load, "ms", 2);
+    console.log(`  driver peak memory ${fmt(mib(d.peak))} MiB; answer ${fmt(mib(d.answerBytes))} MiB`);
+  }
+  if (w.startup !== undefined) {
+    line("window start-up (base: bare web view page)", w.startup, bare);
+    if (d.load !== undefined) line("window start-up (base: bare page + 2x driver load)", w.startup, bare + 2 * d.load, "ms", 1);
+    if (d.save !== undefined) line("window edit round trip (base: driver save)", w.edit, d.save, "ms", 1.5);
+    else console.log(`  window edit round trip ${fmt(w.edit)} ms`);
+    const aboveIdle = w.loaded - idle;
+    console.log(`  window memory: idle ${fmt(mib(idle))} MiB, loaded ${fmt(mib(w.loaded))} MiB ` +
+      `(${fmt(aboveIdle / jsonBytes, 2)}x the JSON above idle; target 4x: ${aboveIdle <= 4 * jsonBytes ? "met" : "NOT met"}), ` +
+      `after edits ${fmt(mib(w.after))} MiB, sum of peaks ${fmt(mib(w.peak))} MiB`);
+  }
+}
