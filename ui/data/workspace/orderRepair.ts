@@ -9,8 +9,8 @@ export function isContiguousOrder(records: readonly { order: number }[]): boolea
   return sorted.every((order, i) => order === i + 1);
 }
 
-// Gives the project's records the orders 1..n in place; answers whether any order changed.
-function renumber<T extends { order: number }>(records: T[], compare: (a: T, b: T) => number): boolean {
+// Gives one project's records the orders 1..n in place; answers whether any order changed.
+export function renumber<T extends { order: number }>(records: T[], compare: (a: T, b: T) => number): boolean {
   if (records.length === 0) return false;
   let changed = false;
   [...records].sort(compare).forEach((record, i) => {

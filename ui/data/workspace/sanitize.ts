@@ -16,14 +16,23 @@ import {
   normalizeTaskStatus,
   validOrder,
 } from "./normalizers";
-import { isContiguousOrder, renumberBudgetLines, renumberTasks } from "./orderRepair";
+import { compareByOrder, compareTasksLegacy } from "./comparators";
+import { isContiguousOrder, renumber } from "./orderRepair";
 import type { Budget, BudgetLine, Member, Project, Task, WorkspaceData } from "./types";
 import { nowIso } from "./workspaceUtils";
 
 const textOr = (value: unknown, fallback = ""): string => (value === undefined || value === null ? fallback : (value as string));
 
-function projectIdsInOrder(records: readonly { projectId: string }[]): string[] {
-  return [...new Set(records.map((r) => r.projectId))];
+// The records of each project, in one pass over the list and in the list's order: a pass
+// over the whole list per project would grow with the square of the document.
+function groupByProject<T extends { projectId: string }>(records: readonly T[]): T[][] {
+  const groups = new Map<string, T[]>();
+  for (const record of records) {
+    const group = groups.get(record.projectId);
+    if (group) group.push(record);
+    else groups.set(record.projectId, [record]);
+  }
+  return [...groups.values()];
 }
 
 // Brings any document into the one normal form the interface works on. No record is added,
@@ -90,14 +99,13 @@ export function sanitizeWorkspace(input: Partial<WorkspaceData> | null | undefin
 
   const doc: WorkspaceData = { clients, projects, tasks, members, budgets, budgetLines };
 
-  for (const projectId of projectIdsInOrder(tasks)) {
-    const own = tasks.filter((t) => t.projectId === projectId);
+  for (const own of groupByProject(tasks)) {
     // Tasks without a position come from versions that ordered by date: renumber by date.
-    if (own.some((t) => t.order === 0)) renumberTasks(doc, projectId, "legacy");
-    else if (!isContiguousOrder(own)) renumberTasks(doc, projectId, "order");
+    if (own.some((t) => t.order === 0)) renumber(own, compareTasksLegacy);
+    else if (!isContiguousOrder(own)) renumber(own, compareByOrder);
   }
-  for (const projectId of projectIdsInOrder(budgetLines)) {
-    if (!isContiguousOrder(budgetLines.filter((l) => l.projectId === projectId))) renumberBudgetLines(doc, projectId);
+  for (const own of groupByProject(budgetLines)) {
+    if (!isContiguousOrder(own)) renumber(own, compareByOrder);
   }
   return doc;
 }

@@ -1,7 +1,7 @@
 import { commandClient, type CommandClient } from "../bridge/commands";
 import { sanitizeWorkspace } from "./sanitize";
 import type { StorageSchema, WorkspaceData, WorkspaceSnapshot } from "./types";
-import { deepClone, emptySchema } from "./workspaceUtils";
+import { copyWorkspaceData, emptySchema } from "./workspaceUtils";
 
 export interface AdoptOptions {
   preserveDataIfMissingSchema?: boolean;
@@ -128,7 +128,7 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
     saveSchema: (schema) => inTurn(() => saveNow(schema)),
     changeWorkspace: (change) =>
       inTurn(async () => {
-        const draft = deepClone(current.data);
+        const draft = copyWorkspaceData(current.data);
         const { save, result } = change(draft);
         if (save) await saveNow(schemaFor(draft));
         return result;

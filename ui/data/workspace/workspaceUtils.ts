@@ -61,3 +61,17 @@ export function emptySchema(): StorageSchema {
 export function deepClone<T>(value: T): T {
   return structuredClone(value);
 }
+
+// The copy an operation changes: new lists of new records. A record holds only texts,
+// numbers, booleans and null, so a copy of its own keys is a whole copy, made several times
+// faster than a generic deep copy of the document.
+export function copyWorkspaceData(data: WorkspaceData): WorkspaceData {
+  return {
+    clients: data.clients.map((r) => ({ ...r })),
+    projects: data.projects.map((r) => ({ ...r })),
+    tasks: data.tasks.map((r) => ({ ...r })),
+    members: data.members.map((r) => ({ ...r })),
+    budgets: data.budgets.map((r) => ({ ...r })),
+    budgetLines: data.budgetLines.map((r) => ({ ...r })),
+  };
+}
