@@ -267,6 +267,8 @@ const interfaceComplete = () =>
 async function timedLaunch(desktop, launchOptions, complete) {
   const start = performance.now();
   const app = await desktop.launchApp(launchOptions);
+  // A large document's edit may take longer than WebDriver's default half minute.
+  await app.command("POST", "/timeouts", { script: 900000 });
   // Polled closely: each poll is one WebDriver round trip of a few milliseconds.
   const { until } = await harness();
   await until(() => app.execute(complete), { intervalMs: 5, timeoutMs: 600000, what: "the interface" });
