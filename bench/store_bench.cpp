@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
+#include "base/file_error.hpp"
 #include "database/data_file.hpp"
 #include "database/table_readers.hpp"
 #include "database/workspace_store.hpp"
-#include "lib/file_error.hpp"
 #include "model/workspace_data_json.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "lib/app_info.hpp"
+#include "base/app_info.hpp"
 
 #ifndef TESSEL_UPDATE_ENDPOINT
 #define TESSEL_UPDATE_ENDPOINT ""

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "config/page_resources.hpp"
 #include "config/permissions.hpp"
-#include "lib/result.hpp"
 
 namespace tessel {
 

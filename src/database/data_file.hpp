@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "database/sqlite_connection.hpp"
 #include "database/store_error.hpp"
-#include "lib/result.hpp"
 
 namespace tessel {
 

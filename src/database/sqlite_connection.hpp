@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "base/result.hpp"
 #include "database/store_error.hpp"
-#include "lib/result.hpp"
 
 struct sqlite3;
 

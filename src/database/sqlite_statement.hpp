@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "database/sqlite_connection.hpp"
 #include "database/store_error.hpp"
-#include "lib/result.hpp"
 
 struct sqlite3_stmt;
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/result.hpp"
 #include "database/sqlite_connection.hpp"
 #include "database/store_error.hpp"
-#include "lib/result.hpp"
 
 namespace tessel {
 

@@ -1,6 +1,6 @@
 #include "database/store_error.hpp"
 
-#include "lib/io_error.hpp"
+#include "platform/io_error.hpp"
 #include "platform/platform.hpp"
 
 namespace tessel {

@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "lib/file_error.hpp"
+#include "base/file_error.hpp"
 
 namespace tessel {
 

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.hpp"
 #include "database/sqlite_connection.hpp"
 #include "database/store_error.hpp"
-#include "lib/result.hpp"
 #include "model/records.hpp"
 
 namespace tessel {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/io_error.hpp"
 #include "model/storage_schema_json.hpp"
+#include "platform/io_error.hpp"
 #include "platform/platform.hpp"
 
 namespace tessel {

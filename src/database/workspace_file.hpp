@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "lib/file_error.hpp"
-#include "lib/result.hpp"
+#include "base/file_error.hpp"
+#include "base/result.hpp"
 #include "model/records.hpp"
 
 namespace tessel {

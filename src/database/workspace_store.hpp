@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/file_error.hpp"
+#include "base/result.hpp"
 #include "database/sqlite_connection.hpp"
-#include "lib/file_error.hpp"
-#include "lib/result.hpp"
 #include "model/records.hpp"
 
 namespace tessel {

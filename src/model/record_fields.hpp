@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/result.hpp"
-#include "model/json_read_error.hpp"
+#include "base/json_read_error.hpp"
+#include "base/result.hpp"
 #include "model/records.hpp"
 
 namespace tessel::record_fields {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/json_read_error.hpp"
+#include "base/json_read_error.hpp"
 
 namespace tessel {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "model/json_read_error.hpp"
+#include "base/json_read_error.hpp"
 #include "model/schema_version_field.hpp"
 
 namespace tessel {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/json_read_error.hpp"
+#include "base/json_read_error.hpp"
 #include "model/schema_version_field.hpp"
 #include "model/storage_schema_json.hpp"
 

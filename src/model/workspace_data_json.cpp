@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "model/json_read_error.hpp"
+#include "base/json_read_error.hpp"
 #include "model/record_json.hpp"
 
 namespace tessel {

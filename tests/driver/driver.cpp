@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/command_args.hpp"
-#include "lib/command_table.hpp"
-#include "lib/dialog_answers.hpp"
-#include "lib/lock_file.hpp"
-#include "lib/runtime_state.hpp"
-#include "lib/services.hpp"
+#include "lib/commands/command_args.hpp"
+#include "lib/commands/command_table.hpp"
+#include "lib/files/dialog_answers.hpp"
+#include "lib/session/lock_file.hpp"
+#include "lib/session/runtime_state.hpp"
+#include "lib/session/services.hpp"
 
 int main() {
   tessel::AppServices app;

@@ -1,0 +1,114 @@
+#include "desktop/app_run.hpp"
+
+#include <cstring>
+#include <iostream>
+
+#include <glib-unix.h>
+#include <unistd.h>
+
+#include "base/app_info.hpp"
+#include "desktop/app_shell.hpp"
+#include "desktop/bridge/core_session.hpp"
+#include "desktop/commands/shell_commands.hpp"
+#include "desktop/dialogs/dialog_hook.hpp"
+#include "desktop/window/color_scheme.hpp"
+#include "desktop/window/context_thread.hpp"
+#include "desktop/window/main_window.hpp"
+
+namespace tessel {
+namespace {
+
+constexpr int kStartupFailure = 101;
+
+std::filesystem::path app_data_dir() {
+  // GLib follows XDG_DATA_HOME, falling back to ~/.local/share.
+  return std::filesystem::path(g_get_user_data_dir()) / std::string(kAppIdentifier);
+}
+
+// The setup step: registers the services that need the running application. The self-update
+// service joins here once it exists; until then there is nothing to register.
+Status<> setup_app(Shell&) { return success<std::string>(); }
+
+gboolean on_quit_signal(gpointer data) {
+  quit_application(*static_cast<Shell*>(data), 0);
+  return G_SOURCE_CONTINUE;
+}
+
+// The exit hook: the core's queue finishes the command under way (the main loop keeps
+// turning meanwhile, so a command waiting on it can end), then the lock is released.
+void handle_exit(Shell& shell) {
+  if (shell.worker) {
+    shell.worker->request_stop();
+    while (!shell.worker->finished()) g_main_context_iteration(nullptr, TRUE);
+    shell.worker->stop();
+  }
+  release_session(shell.state);
+}
+
+void restart_process(const Shell& shell) {
+  std::vector<char*> args;
+  for (const auto& a : shell.argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv("/proc/self/exe", args.data());
+  std::cerr << "tessel: restart failed: " << std::strerror(errno) << "\n";
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  // Lives until the process ends: a detached async command may still hold it at exit.
+  auto* shell = new Shell();
+  for (int i = 0; i < argc; ++i) shell->argv.emplace_back(argv[i]);
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) shell->automation = true;
+
+  shell->state = create_runtime_state();
+
+  shell->services.app_data_dir = app_data_dir();
+  auto settings = std::make_unique<SettingsStore>();
+  settings->file = shell->services.app_data_dir / "settings.json";
+  shell->services.settings = settings.get();
+  shell->stores.emplace("settings.json", std::move(settings));
+
+  ContextThreadResult built = run_context_thread(embedded_page_resources());
+  if (built.thread_failed) {
+    std::cerr << "unable to create thread with 8MiB stack: " << built.error << "\n";
+    return kStartupFailure;
+  }
+  if (!built.context) {
+    std::cerr << "the generated application context failed during its creation: " << built.error << "\n";
+    return kStartupFailure;
+  }
+  shell->context = std::move(*built.context);
+
+  if (!gtk_init_check(&argc, &argv)) {
+    std::cerr << "the application failed to build: no display\n";
+    return kStartupFailure;
+  }
+  g_set_prgname(shell->context.package.short_name.c_str());
+  g_set_application_name(shell->context.package.name.c_str());
+
+  shell->worker = std::make_unique<OrderedWorker>([] { g_main_context_wakeup(nullptr); });
+
+  create_main_window(*shell);
+  // The dialog runner keeps the window as its dialogs' parent; this reference keeps that
+  // pointer valid even for a dialog asked for while the window is being destroyed.
+  g_object_ref(shell->window);
+  install_dialog_runner(shell->services, shell->window, shell->automation);
+  follow_desktop_color_scheme();
+  if (auto setup = setup_app(*shell); !setup) {
+    std::cerr << "the application failed to build: " << setup.error() << "\n";
+    return kStartupFailure;
+  }
+
+  g_unix_signal_add(SIGINT, on_quit_signal, shell);
+  g_unix_signal_add(SIGTERM, on_quit_signal, shell);
+
+  gtk_main();
+
+  handle_exit(*shell);
+  if (shell->restart_requested) restart_process(*shell);
+  return shell->exit_code;
+}
+
+}  // namespace tessel

@@ -1,0 +1,54 @@
+#pragma once
+
+// The running desktop shell: the application context, the services lent to the core, the
+// window and its web view, and the bookkeeping of the page's shell calls. Lives on the GTK
+// main thread; only `worker` jobs and the async command run elsewhere.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <jsc/jsc.h>
+#include <webkit2/webkit2.h>
+
+#include "config/app_config.hpp"
+#include "desktop/bridge/ordered_worker.hpp"
+#include "lib/session/services.hpp"
+#include "lib/settings/settings_store.hpp"
+
+namespace tessel {
+
+struct RuntimeState;
+
+struct Shell {
+  AppContext context;
+  AppServices services;
+  RuntimeState* state = nullptr;
+  bool automation = false;
+  std::vector<std::string> argv;
+
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::unique_ptr<OrderedWorker> worker;
+
+  // Settings stores by file name (one object per file), and the handles the page holds.
+  std::map<std::string, std::unique_ptr<SettingsStore>> stores;
+  std::map<long long, SettingsStore*> store_handles;
+  long long next_handle = 1;
+
+  // Listener ids the page registered, by event name; cleared when a new page loads.
+  std::map<std::string, std::set<long long>> listeners;
+  long long next_listener = 1;
+
+  int exit_code = 0;
+  bool restart_requested = false;
+  bool window_gone = false;
+};
+
+// The window's label, as permissions name it.
+inline constexpr const char* kMainWindowLabel = "main";
+
+}  // namespace tessel

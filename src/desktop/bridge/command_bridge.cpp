@@ -1,0 +1,111 @@
+#include "desktop/bridge/command_bridge.hpp"
+
+#include <thread>
+
+#include "config/permissions.hpp"
+#include "desktop/bridge/core_session.hpp"
+#include "desktop/bridge/page_bridge_script.hpp"
+#include "desktop/commands/shell_commands.hpp"
+#include "desktop/window/main_thread.hpp"
+#include "desktop/window/page_scheme.hpp"
+#include "lib/commands/command_args.hpp"
+
+namespace tessel {
+namespace {
+
+using nlohmann::json;
+
+std::string encode(const CommandAnswer& answer) {
+  json envelope = answer.ok ? json{{"ok", true}, {"value", answer.value}} : json{{"ok", false}, {"error", answer.error}};
+  // A text that is not valid UTF-8 must not turn into an exception on the way out.
+  return envelope.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The answer travels as JSON text made in the message's own script context.
+void reply_with(JSCContext* js, WebKitScriptMessageReply* reply, const CommandAnswer& answer) {
+  std::string text = encode(answer);
+  JSCValue* value = jsc_value_new_string(js, text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  JSCContext* js = jsc_value_get_context(message);
+  // Only the interface served from our own scheme may drive the core: a page from anywhere
+  // else could otherwise read and write files through the commands.
+  const char* shown = shell.view ? webkit_web_view_get_uri(shell.view) : nullptr;
+  if (shell.window_gone || !shown || !g_str_has_prefix(shown, kEntryUrl)) {
+    reply_with(js, reply, answer_error("the command bridge only serves the application's own pages"));
+    return TRUE;
+  }
+  Expected<CommandCall> call = Expected<CommandCall>::failure("invalid command call");
+  if (gchar* text = jsc_value_to_json(message, 0)) {
+    call = read_command_call(text);
+    g_free(text);
+  }
+  if (!call) {
+    reply_with(js, reply, answer_error(call.error()));
+    return TRUE;
+  }
+  std::string name = std::move(call.value().name);
+  json args = std::move(call.value().args);
+
+  webkit_script_message_reply_ref(reply);
+  g_object_ref(js);
+  route_command(shell, name, args, [js, reply](CommandAnswer answer) {
+    reply_with(js, reply, answer);
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  });
+  return TRUE;
+}
+
+}  // namespace
+
+CommandAnswer answer_value(json value) { return CommandAnswer{true, std::move(value), {}}; }
+CommandAnswer answer_error(std::string text) { return CommandAnswer{false, nullptr, std::move(text)}; }
+
+void install_command_bridge(Shell& shell, WebKitUserContentManager* content) {
+  WebKitUserScript* script = webkit_user_script_new(page_bridge_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandlerName, nullptr);
+  std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandlerName;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), &shell);
+}
+
+void route_command(Shell& shell, const std::string& name, const json& args, AnswerFn answer) {
+  if (name.starts_with("plugin:")) {
+    auto allowed = check_shell_command(shell.context.permissions.permission_table, name, kMainWindowLabel,
+                                       RequestOrigin::Local);
+    if (!allowed) return answer(answer_error(allowed.error()));
+    return run_shell_command(shell, name, args, std::move(answer));
+  }
+
+  auto mode = core_mode(name);
+  if (!mode) return answer(answer_error(command_not_found_text(name)));
+
+  // The job answers through the main loop; the page's reply object is only touched there.
+  auto job = [&shell, name, args, answer = std::move(answer)]() mutable {
+    auto result = run_core_command(shell.services, shell.state, name, args);
+    CommandAnswer out = result ? std::move(*result) : answer_error(command_not_found_text(name));
+    run_on_main([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });
+  };
+  if (*mode == CommandMode::Async) {
+    std::thread(std::move(job)).detach();
+  } else {
+    shell.worker->post(std::move(job));
+  }
+}
+
+void emit_to_page(Shell& shell, const std::string& event, const json& payload) {
+  if (!shell.view || shell.window_gone) return;
+  std::string script = "window.__TESSEL__ && window.__TESSEL__.__dispatch(" +
+                       json(event).dump(-1, ' ', false, json::error_handler_t::replace) + ", " +
+                       payload.dump(-1, ' ', false, json::error_handler_t::replace) + ");";
+  webkit_web_view_evaluate_javascript(shell.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace tessel

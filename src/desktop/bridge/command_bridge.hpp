@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "desktop/app_shell.hpp"
+#include "lib/commands/command_table.hpp"
+
+namespace tessel {
+
+// Answers one page call; always invoked on the main thread, exactly once.
+using AnswerFn = std::function<void(CommandAnswer)>;
+
+CommandAnswer answer_value(nlohmann::json value);
+CommandAnswer answer_error(std::string text);
+
+// Connects the page's script message handler to the command routing.
+void install_command_bridge(Shell& shell, WebKitUserContentManager* content);
+
+// Routes one call: shell commands ("plugin:…") through the permission table, the core's
+// commands to the ordered worker (or, for the async one, a thread of its own).
+void route_command(Shell& shell, const std::string& name, const nlohmann::json& args, AnswerFn answer);
+
+// Delivers an event to the page's listeners of that name.
+void emit_to_page(Shell& shell, const std::string& event, const nlohmann::json& payload);
+
+}  // namespace tessel

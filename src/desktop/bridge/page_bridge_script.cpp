@@ -1,0 +1,100 @@
+#include "desktop/bridge/page_bridge_script.hpp"
+
+namespace tessel {
+
+// Installed in the top frame of every page before the page's own scripts run.
+//
+// window.__TESSEL__ (frozen):
+//   invoke(cmd, args?) -> Promise: resolves with the command's JSON answer, rejects with its
+//                         one error text (a string).
+//   listen(event, handler) -> Promise<unlisten()>: handler({event, id, payload}) for every
+//                         emission of `event` (by the shell or by emit).
+//   emit(event, payload?) -> Promise: delivers `event` to this page's listeners.
+//   onCloseRequested(handler) -> Promise<unlisten()>: handler({preventDefault()}) runs on every
+//                         request to close the window; unless it calls preventDefault the
+//                         window is then destroyed.
+// Elements carrying the attribute data-tessel-drag-region move the window when pressed with
+// the primary button and dragged, and toggle maximised on a double press.
+const char* page_bridge_script() {
+  return R"js((() => {
+  if (window.__TESSEL__ || window.top !== window) return;
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessel;
+  if (!handler) return;
+  const post = handler.postMessage.bind(handler);
+  const listeners = new Map();
+
+  async function invoke(cmd, args) {
+    if (typeof cmd !== "string") throw "invoke: the command name must be a string";
+    let reply;
+    try {
+      reply = await post({ cmd, args: args === undefined ? {} : args });
+    } catch (e) {
+      throw String(e && e.message ? e.message : e);
+    }
+    const answer = JSON.parse(reply);
+    if (answer.ok) return answer.value;
+    throw answer.error;
+  }
+
+  async function listen(event, fn) {
+    const id = await invoke("plugin:event|listen", { event });
+    if (!listeners.has(event)) listeners.set(event, new Map());
+    listeners.get(event).set(id, fn);
+    return async () => {
+      const forEvent = listeners.get(event);
+      if (!forEvent || !forEvent.delete(id)) return;
+      await invoke("plugin:event|unlisten", { event, eventId: id });
+    };
+  }
+
+  function dispatch(event, payload) {
+    const forEvent = listeners.get(event);
+    if (!forEvent) return;
+    for (const [id, fn] of [...forEvent]) {
+      try {
+        Promise.resolve(fn({ event, id, payload })).catch((e) => console.error(e));
+      } catch (e) {
+        console.error(e);
+      }
+    }
+  }
+
+  function onCloseRequested(fn) {
+    return listen("close-requested", async () => {
+      let held = false;
+      await fn({ preventDefault() { held = true; } });
+      if (!held) await invoke("plugin:window|destroy");
+    });
+  }
+
+  function emit(event, payload) {
+    return invoke("plugin:event|emit", { event, payload: payload === undefined ? null : payload });
+  }
+
+  // The move starts with the first motion of a held press, so a double press stays a double
+  // press for the page instead of going to the window manager's move.
+  let dragPending = false;
+  window.addEventListener("mousedown", (e) => {
+    if (e.button !== 0 || !(e.target instanceof Element) || !e.target.hasAttribute("data-tessel-drag-region")) return;
+    e.preventDefault();
+    dragPending = e.detail === 1;
+    if (e.detail === 2) invoke("plugin:window|internal_toggle_maximize").catch(() => {});
+  });
+  window.addEventListener("mousemove", (e) => {
+    if (!dragPending) return;
+    dragPending = false;
+    if (e.buttons & 1) invoke("plugin:window|start_dragging").catch(() => {});
+  });
+  window.addEventListener("mouseup", () => {
+    dragPending = false;
+  });
+
+  Object.defineProperty(window, "__TESSEL__", {
+    value: Object.freeze({ invoke, listen, emit, onCloseRequested, __dispatch: dispatch }),
+    writable: false,
+    configurable: false,
+  });
+})();)js";
+}
+
+}  // namespace tessel

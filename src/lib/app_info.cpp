@@ -1,1 +1,0 @@
-#include "lib/app_info.hpp"

@@ -1,0 +1,184 @@
+#include "lib/backup/backup_restore.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "base/text.hpp"
+#include "database/data_file.hpp"
+#include "database/sqlite_file_copy.hpp"
+#include "database/store_error.hpp"
+#include "database/workspace_file.hpp"
+#include "database/workspace_store.hpp"
+#include "lib/backup/file_replace.hpp"
+#include "lib/session/lock_file.hpp"
+#include "lib/session/workspace_config.hpp"
+#include "model/storage_schema_json.hpp"
+#include "platform/io_error.hpp"
+#include "platform/platform.hpp"
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+template <class T>
+Expected<T, FileError> fail(FileError e) {
+  return Expected<T, FileError>::failure(std::move(e));
+}
+
+Expected<ConnectionPtr, FileError> open_store(const fs::path& path) {
+  auto opened = open_connection(path);
+  if (!opened) return fail<ConnectionPtr>(file_error_from_store(opened.error()));
+  return std::make_shared<Connection>(std::move(opened).value());
+}
+
+// A ready data file beside the target, built from the backup and proven to load.
+// Removed again (with its companions) unless the caller takes it.
+struct PreparedFile {
+  fs::path path;
+  bool taken = false;
+  ~PreparedFile() {
+    if (taken) return;
+    (void)platform::remove_file(path);
+    remove_wal_files(path);
+  }
+};
+
+Status<FileError> prepare_from_sqlite(const fs::path& backup, const fs::path& prepared) {
+  if (auto copied = copy_to_new_file(backup, prepared); !copied) return copied;
+  // Damage shows here, on a copy, while the current data file is still untouched.
+  if (auto checked = quick_check_database_file(prepared); !checked)
+    return Status<FileError>::failure(FileError::corrupt(checked.error()));
+  auto connection = open_store(prepared);
+  if (!connection) return Status<FileError>::failure(connection.error());
+  auto loaded = load_workspace(*connection.value());
+  if (!loaded) return Status<FileError>::failure(loaded.error());
+  return success<FileError>();
+}
+
+Status<FileError> prepare_from_json(const StorageSchema& document, const fs::path& prepared) {
+  auto connection = open_store(prepared);
+  if (!connection) return Status<FileError>::failure(connection.error());
+  auto saved = save_workspace(*connection.value(), document);
+  if (!saved) return Status<FileError>::failure(saved.error());
+  return success<FileError>();
+}
+
+// Gives the session a connection to its data file again after a restore that did not happen.
+void reopen_session(RuntimeState& state, const fs::path& data_path) {
+  auto connection = open_store(data_path);
+  if (connection) (void)set_connection(state, std::move(connection).value());
+}
+
+}  // namespace
+
+Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeState& state,
+                                                      const std::string& backup_path) {
+  using Result = Expected<WorkspaceSnapshot, FileError>;
+  const fs::path backup = backup_path;
+
+  auto exists = platform::path_exists(backup);
+  if (!exists) return fail<WorkspaceSnapshot>(classify_io_error(exists.error()));
+  if (!exists.value()) return fail<WorkspaceSnapshot>(FileError::not_found());
+
+  auto format = detect_workspace_format(backup);
+  if (!format) return fail<WorkspaceSnapshot>(format.error());
+  std::optional<StorageSchema> json_document;
+  if (format.value() == WorkspaceFormat::Json) {
+    auto read = read_json_workspace(backup);
+    if (!read) return fail<WorkspaceSnapshot>(read.error());
+    json_document = std::move(read).value();
+  }
+
+  auto configured = read_workspace_config(app);
+  if (!configured) return fail<WorkspaceSnapshot>(configured.error());
+  const std::string data_text = trimmed(configured.value());
+  if (data_text.empty()) return fail<WorkspaceSnapshot>(FileError::io("No hay archivo de datos configurado"));
+  const fs::path data_path = data_text;
+
+  // 1. Build and prove the restored file while the current one stays as it is.
+  PreparedFile prepared{sibling_path(data_path, ".restore")};
+  auto built = json_document ? prepare_from_json(*json_document, prepared.path)
+                             : prepare_from_sqlite(backup, prepared.path);
+  if (!built) return fail<WorkspaceSnapshot>(built.error());
+  if (auto flushed = checkpoint_database_file(prepared.path); !flushed)
+    return fail<WorkspaceSnapshot>(FileError::io(flushed.error()));
+  remove_wal_files(prepared.path);
+
+  // 2. Hold the data file's lock (normally the session's own, kept with its token) so that no
+  //    other computer opens the file while it is swapped.
+  auto lock = acquire_lock(state, data_path);
+  if (!lock) return fail<WorkspaceSnapshot>(lock.error());
+  if (auto recorded = set_active_lock(state, lock.value()); !recorded) {
+    release_lock_file(lock.value());
+    return fail<WorkspaceSnapshot>(recorded.error());
+  }
+
+  // 3. Close only the connection. Its write-ahead log is folded into the file first: the file
+  //    is kept aside below and must be complete if it has to come back.
+  close_connection(state);
+  auto wal = platform::path_exists(fs::path(data_path.native() + "-wal"));
+  if (!wal || wal.value()) {
+    if (auto flushed = checkpoint_database_file(data_path); !flushed) {
+      reopen_session(state, data_path);
+      return fail<WorkspaceSnapshot>(FileError::io(flushed.error()));
+    }
+  }
+  remove_wal_files(data_path);
+
+  // 4. Swap: the current file gets a second name, then the restored one is renamed over it.
+  auto kept = keep_previous(data_path);
+  if (!kept) {
+    reopen_session(state, data_path);
+    return fail<WorkspaceSnapshot>(kept.error());
+  }
+  const std::optional<fs::path> previous = kept.value();
+  if (auto moved = move_into_place(prepared.path, data_path); !moved) {
+    if (previous) (void)platform::remove_file(*previous);
+    reopen_session(state, data_path);
+    return fail<WorkspaceSnapshot>(moved.error());
+  }
+  prepared.taken = true;
+  remove_wal_files(data_path);
+
+  // 5. Open the restored file; if it does not load, the previous file comes back.
+  auto put_back = [&](FileError error) {
+    if (previous) {
+      (void)move_into_place(*previous, data_path);
+    } else {
+      (void)platform::remove_file(data_path);
+    }
+    remove_wal_files(data_path);
+    reopen_session(state, data_path);
+    return fail<WorkspaceSnapshot>(std::move(error));
+  };
+  auto connection = open_store(data_path);
+  if (!connection) return put_back(connection.error());
+  auto loaded = load_workspace(*connection.value());
+  if (!loaded) {
+    connection.value().reset();
+    return put_back(loaded.error());
+  }
+  if (auto installed = set_connection(state, std::move(connection).value()); !installed)
+    return fail<WorkspaceSnapshot>(installed.error());
+  if (previous) (void)platform::remove_file(*previous);
+
+  WorkspaceSnapshot snapshot;
+  snapshot.config_db_path = configured.value();
+  snapshot.current_db_path = configured.value();
+  snapshot.status = WorkspaceStatus::Ok;
+  snapshot.status_message = "Copia restaurada";
+  snapshot.schema = storage_schema_to_json(loaded.value());
+  store_snapshot(state, snapshot);
+  return Result(std::move(snapshot));
+}
+
+Expected<WorkspaceSnapshot> backup_restore(AppServices& app, RuntimeState& state, const std::string& path) {
+  auto restored = restore_backup(app, state, path);
+  if (!restored) return Expected<WorkspaceSnapshot>::failure(file_error_text(restored.error()));
+  return std::move(restored).value();
+}
+
+}  // namespace tessel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/session/services.hpp"
+
+namespace tessel {
+
+struct RuntimeState;
+
+// The answer to one command call: a JSON value, or a rejection carrying one plain text.
+struct CommandAnswer {
+  bool ok = false;
+  nlohmann::json value;  // when ok
+  std::string error;     // when !ok
+};
+
+enum class CommandMode { Sync, Async };
+
+// The mode of a core command, or nullopt when the name is not in the table
+// (the caller then rejects the call with "Command {} not found").
+std::optional<CommandMode> core_command_mode(std::string_view name);
+
+// Decodes the arguments, runs the body and encodes its answer. Never throws.
+// Returns nullopt when the name is not a core command. Async commands may be called
+// from any thread; the caller decides where they run.
+std::optional<CommandAnswer> dispatch_command(AppServices& app, RuntimeState& state,
+                                              std::string_view name, const nlohmann::json& args);
+
+}  // namespace tessel

@@ -1,0 +1,100 @@
+#include "lib/commands/service_commands.hpp"
+
+#include "lib/backup/backup.hpp"
+#include "lib/backup/backup_restore.hpp"
+#include "lib/commands/command_args.hpp"
+#include "lib/files/document_files.hpp"
+#include "lib/files/file_dialogs.hpp"
+#include "lib/session/snapshot.hpp"
+
+namespace tessel {
+namespace {
+
+using nlohmann::json;
+
+CommandAnswer answer(json value) { return CommandAnswer{true, std::move(value), {}}; }
+CommandAnswer reject(std::string text) { return CommandAnswer{false, nullptr, std::move(text)}; }
+
+CommandAnswer path_or_null(const std::optional<std::string>& path) {
+  return answer(path ? json(*path) : json(nullptr));
+}
+
+}  // namespace
+
+CommandAnswer command_workspace_pick_save_path(AppServices& app, RuntimeState& state, std::string_view,
+                                               const json&) {
+  return path_or_null(workspace_pick_save_path(app, state));
+}
+
+CommandAnswer command_workspace_pick_open_path(AppServices& app, RuntimeState& state, std::string_view,
+                                               const json&) {
+  return path_or_null(workspace_pick_open_path(app, state));
+}
+
+CommandAnswer command_backup_pick_folder(AppServices& app, RuntimeState&, std::string_view, const json&) {
+  return path_or_null(backup_pick_folder(app));
+}
+
+CommandAnswer command_backup_pick_open_path(AppServices& app, RuntimeState&, std::string_view, const json&) {
+  return path_or_null(backup_pick_open_path(app));
+}
+
+CommandAnswer command_pdf_pick_save_path(AppServices& app, RuntimeState& state, std::string_view command,
+                                         const json& args) {
+  auto suggested = string_arg(command, args, "suggestedFileName");
+  if (!suggested) return reject(suggested.error());
+  return path_or_null(pdf_pick_save_path(app, state, suggested.value()));
+}
+
+CommandAnswer command_pdf_write_file(AppServices&, RuntimeState&, std::string_view command, const json& args) {
+  auto path = string_arg(command, args, "path");
+  if (!path) return reject(path.error());
+  auto bytes = bytes_arg(command, args, "bytes");
+  if (!bytes) return reject(bytes.error());
+  auto written = pdf_write_file(path.value(), bytes.value());
+  if (!written) return reject(written.error());
+  return answer(nullptr);
+}
+
+CommandAnswer command_pdf_write_temp_and_open(AppServices&, RuntimeState&, std::string_view command,
+                                              const json& args) {
+  auto name = string_arg(command, args, "suggestedFileName");
+  if (!name) return reject(name.error());
+  auto bytes = bytes_arg(command, args, "bytes");
+  if (!bytes) return reject(bytes.error());
+  auto written = pdf_write_temp_and_open(name.value(), bytes.value());
+  if (!written) return reject(written.error());
+  return answer(written.value());
+}
+
+CommandAnswer command_read_image_bytes(AppServices&, RuntimeState&, std::string_view command, const json& args) {
+  auto path = string_arg(command, args, "path");
+  if (!path) return reject(path.error());
+  auto bytes = read_image_bytes(path.value());
+  if (!bytes) return reject(bytes.error());
+  return answer(json(bytes.value()));  // an array of numbers, not a text
+}
+
+CommandAnswer command_workspace_open_current_folder(AppServices& app, RuntimeState&, std::string_view,
+                                                    const json&) {
+  auto shown = workspace_open_current_folder(app);
+  if (!shown) return reject(shown.error());
+  return answer(nullptr);
+}
+
+CommandAnswer command_backup_create(AppServices& app, RuntimeState& state, std::string_view, const json&) {
+  auto made = backup_create(app, state);
+  if (!made) return reject(made.error());
+  return answer(backup_info_to_json(made.value()));
+}
+
+CommandAnswer command_backup_restore(AppServices& app, RuntimeState& state, std::string_view command,
+                                     const json& args) {
+  auto path = string_arg(command, args, "path");
+  if (!path) return reject(path.error());
+  auto restored = backup_restore(app, state, path.value());
+  if (!restored) return reject(restored.error());
+  return answer(snapshot_to_json(restored.value()));
+}
+
+}  // namespace tessel

@@ -1,0 +1,77 @@
+#include "base/path_compare.hpp"
+#include "base/text.hpp"
+#include "database/workspace_store.hpp"
+#include "lib/commands/workspace_commands.hpp"
+#include "lib/session/lock_file.hpp"
+#include "lib/session/workspace_config.hpp"
+#include "model/storage_schema_json.hpp"
+
+namespace tessel {
+
+namespace {
+
+WorkspaceSnapshot refused(const std::string& path, WorkspaceStatus status, std::string message,
+                          std::optional<LockFileData> holder = std::nullopt) {
+  WorkspaceSnapshot s;
+  s.config_db_path = path;
+  s.current_db_path = path;
+  s.status = status;
+  s.status_message = std::move(message);
+  if (holder) s.lock_info = lock_info_from_lock(*holder);
+  return s;
+}
+
+WorkspaceSnapshot blocked_by(const std::string& path, const LockFileData& holder) {
+  return refused(path, WorkspaceStatus::Blocked, lock_in_use_message(holder), holder);
+}
+
+// The checks in order; the first that decides gives the answer. Nothing is written
+// before every check has passed.
+WorkspaceSnapshot save(AppServices& app, RuntimeState& state, const StorageSchema& schema) {
+  auto configured = read_workspace_config(app);
+  if (!configured) return snapshot_from_error("", "", configured.error());
+  const std::string path = trimmed(configured.value());
+
+  const auto held = active_lock_copy(state);
+  if (!held) {
+    std::optional<LockFileData> holder;
+    if (!path.empty()) holder = read_lock_file(lock_path_for(path));
+    return blocked_by(path, holder ? *holder : placeholder_lock_record());
+  }
+  if (!same_path(held->data_path, path)) {
+    return refused(path, WorkspaceStatus::Blocked, "Sesion sin lock activo para esta ruta");
+  }
+  auto record = read_lock_file(held->lock_path);
+  if (!record) return refused(path, WorkspaceStatus::Blocked, "No se encontro lock activo");
+  if (record->ownerToken != held->owner_token) return blocked_by(path, *record);
+
+  Expected<StorageSchema, FileError> saved = Expected<StorageSchema, FileError>::failure(FileError::io(""));
+  {
+    SlotLock slot(state.connection);
+    if (slot.broken()) {
+      return refused(path, WorkspaceStatus::Permission, "No se pudo bloquear la conexion SQLite");
+    }
+    if (!slot.value()) {
+      return refused(path, WorkspaceStatus::Corrupt, "No hay una conexion SQLite activa para este workspace");
+    }
+    saved = save_workspace(*slot.value(), schema);
+  }
+  if (!saved) return snapshot_from_error(path, path, saved.error());
+
+  // A session that keeps saving is in use: its lock must not look abandoned to another
+  // computer after half an hour.
+  refresh_lock_file(*held);
+  WorkspaceSnapshot answer = refused(path, WorkspaceStatus::Ok, "OK");
+  answer.schema = storage_schema_to_json(saved.value());
+  return answer;
+}
+
+}  // namespace
+
+WorkspaceSnapshot workspace_save_schema(AppServices& app, RuntimeState& state, const StorageSchema& schema) {
+  WorkspaceSnapshot answer = save(app, state, schema);
+  store_snapshot(state, answer);
+  return answer;
+}
+
+}  // namespace tessel

@@ -1,0 +1,104 @@
+#include "lib/files/file_dialogs.hpp"
+
+#include "base/path_names.hpp"
+#include "lib/backup/backup.hpp"
+#include "lib/session/workspace_config.hpp"
+
+namespace tessel {
+
+DialogRequest workspace_open_dialog_request(std::optional<std::filesystem::path> start_folder) {
+  return {DialogKind::OpenFile, DialogFilter{"Tessel", {"tessel", "zqtl"}}, std::move(start_folder), std::nullopt};
+}
+
+DialogRequest workspace_save_dialog_request(std::optional<std::filesystem::path> start_folder) {
+  return {DialogKind::SaveFile, DialogFilter{"Tessel", {"tessel"}}, std::move(start_folder),
+          std::string(kDefaultDataFileName)};
+}
+
+DialogRequest backup_folder_dialog_request(std::optional<std::filesystem::path> start_folder) {
+  return {DialogKind::PickFolder, std::nullopt, std::move(start_folder), std::nullopt};
+}
+
+DialogRequest backup_open_dialog_request(std::optional<std::filesystem::path> start_folder) {
+  return {DialogKind::OpenFile, DialogFilter{"Copias Tessel", {"tesselbackup", "rkbackup", "zqbackup"}},
+          std::move(start_folder), std::nullopt};
+}
+
+DialogRequest pdf_save_dialog_request(std::optional<std::filesystem::path> start_folder,
+                                      const std::string& suggested_file_name) {
+  return {DialogKind::SaveFile, DialogFilter{"PDF", {"pdf"}}, std::move(start_folder), suggested_file_name};
+}
+
+std::optional<std::filesystem::path> data_file_start_folder(const std::optional<std::string>& snapshot_path,
+                                                            const std::optional<std::string>& configured_path) {
+  std::optional<std::string> folder;
+  if (snapshot_path) folder = parent_path_text(*snapshot_path);
+  if (configured_path) {
+    if (auto parent = parent_path_text(*configured_path)) folder = std::move(parent);
+  }
+  if (!folder || folder->empty()) return std::nullopt;
+  return std::filesystem::path(*folder);
+}
+
+std::optional<std::filesystem::path> existing_folder(const std::optional<std::filesystem::path>& folder) {
+  if (!folder) return std::nullopt;
+  std::error_code ec;
+  if (!std::filesystem::exists(*folder, ec) || ec) return std::nullopt;
+  return folder;
+}
+
+std::optional<std::string> show_dialog(const DialogRunner& runner, const DialogRequest& request) {
+  if (!runner) return std::nullopt;
+  auto chosen = runner(request);
+  if (!chosen) return std::nullopt;
+  return path_to_text(*chosen);
+}
+
+namespace {
+
+// Only the data file's path of the last answer is read, under its mutex, and the slot is let go
+// before config.json is read or a dialog is shown.
+std::optional<std::filesystem::path> data_file_dialog_folder(AppServices& app, RuntimeState& state) {
+  std::optional<std::string> snapshot_path;
+  if (auto last = last_snapshot_copy(state)) snapshot_path = last->current_db_path;
+  std::optional<std::string> configured;
+  if (auto read = read_workspace_config(app)) configured = read.value();
+  return existing_folder(data_file_start_folder(snapshot_path, configured));
+}
+
+}  // namespace
+
+std::filesystem::path backup_dialog_defaults(AppServices& app) {
+  auto configured = read_workspace_config(app);
+  const std::string data_path = configured ? configured.value() : std::string(kDefaultDataFileName);
+  auto folder = resolve_backup_folder(app, data_path);
+  return folder ? folder.value() : default_backup_folder(app, data_path);
+}
+
+std::optional<std::string> workspace_pick_open_path(AppServices& app, RuntimeState& state) {
+  return show_dialog(app.dialogs, workspace_open_dialog_request(data_file_dialog_folder(app, state)));
+}
+
+std::optional<std::string> workspace_pick_save_path(AppServices& app, RuntimeState& state) {
+  auto chosen = show_dialog(app.dialogs, workspace_save_dialog_request(data_file_dialog_folder(app, state)));
+  if (!chosen) return std::nullopt;
+  return ensure_extension(*chosen, "tessel");
+}
+
+std::optional<std::string> backup_pick_folder(AppServices& app) {
+  return show_dialog(app.dialogs, backup_folder_dialog_request(existing_folder(backup_dialog_defaults(app))));
+}
+
+std::optional<std::string> backup_pick_open_path(AppServices& app) {
+  return show_dialog(app.dialogs, backup_open_dialog_request(existing_folder(backup_dialog_defaults(app))));
+}
+
+std::optional<std::string> pdf_pick_save_path(AppServices& app, RuntimeState& state,
+                                              const std::string& suggested_file_name) {
+  auto chosen =
+      show_dialog(app.dialogs, pdf_save_dialog_request(data_file_dialog_folder(app, state), suggested_file_name));
+  if (!chosen) return std::nullopt;
+  return ensure_pdf_extension(*chosen);
+}
+
+}  // namespace tessel

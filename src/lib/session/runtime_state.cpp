@@ -1,0 +1,52 @@
+#include "lib/session/runtime_state.hpp"
+
+#include "base/path_compare.hpp"
+#include "lib/session/lock_file.hpp"
+
+namespace tessel {
+
+Status<FileError> set_active_lock(RuntimeState& state, ActiveLock lock) {
+  SlotLock slot(state.active_lock);
+  if (slot.broken()) return Status<FileError>::failure(FileError::io("No se pudo bloquear estado"));
+  auto& held = slot.value();
+  if (held && !same_path(held->data_path, lock.data_path)) release_lock_file(*held);
+  held = std::move(lock);
+  return success<FileError>();
+}
+
+std::optional<ActiveLock> active_lock_copy(RuntimeState& state) {
+  SlotLock slot(state.active_lock);
+  if (slot.broken()) return std::nullopt;
+  return slot.value();
+}
+
+Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection) {
+  SlotLock slot(state.connection);
+  if (slot.broken()) {
+    connection.reset();
+    return Status<FileError>::failure(FileError::io("No se pudo bloquear conexion SQLite"));
+  }
+  // The previous connection closes here, inside the slot, so no one sees it half closed.
+  slot.value() = std::move(connection);
+  return success<FileError>();
+}
+
+void close_connection(RuntimeState& state) {
+  SlotLock slot(state.connection);
+  if (slot.broken()) return;
+  slot.value().reset();
+}
+
+void store_snapshot(RuntimeState& state, const WorkspaceSnapshot& snapshot) {
+  SlotLock slot(state.last_snapshot);
+  if (slot.broken()) return;
+  slot.value() = snapshot;
+}
+
+std::optional<WorkspaceSnapshot> last_snapshot_copy(RuntimeState& state) {
+  SlotLock slot(state.last_snapshot);
+  if (slot.broken()) return std::nullopt;
+  return slot.value();
+}
+
+}  // namespace tessel

@@ -1,0 +1,182 @@
+#include "lib/session/workspace_open.hpp"
+
+#include <utility>
+
+#include "base/path_compare.hpp"
+#include "base/text.hpp"
+#include "database/data_file.hpp"
+#include "database/workspace_file.hpp"
+#include "database/workspace_store.hpp"
+#include "lib/session/lock_file.hpp"
+#include "lib/session/workspace_config.hpp"
+#include "model/storage_schema_json.hpp"
+#include "platform/io_error.hpp"
+#include "platform/platform.hpp"
+
+namespace tessel {
+
+namespace {
+
+struct OpenedFile {
+  Connection connection;
+  StorageSchema schema;
+};
+
+using Opened = Expected<OpenedFile, FileError>;
+
+Opened fail(FileError e) { return Opened::failure(std::move(e)); }
+
+std::filesystem::path sibling(const std::filesystem::path& path, const char* suffix) {
+  return std::filesystem::path(path.native() + suffix);
+}
+
+// A JSON document of an earlier version becomes a SQLite data file at the same path; the
+// document stays beside it as "<path>.json.bak". A failure puts the JSON file back.
+Opened import_legacy_json(const std::filesystem::path& path) {
+  auto document = read_json_workspace(path);
+  if (!document) return fail(document.error());
+
+  const auto aside = sibling(path, ".json.bak");
+  auto exists = platform::path_exists(aside);
+  if (!exists) return fail(classify_io_error(exists.error()));
+  if (exists.value()) {
+    if (auto removed = platform::remove_file(aside); !removed) return fail(classify_io_error(removed.error()));
+  }
+  if (auto moved = platform::rename_path(path, aside); !moved) return fail(classify_io_error(moved.error()));
+
+  auto put_back = [&] {
+    for (const char* suffix : {"", "-wal", "-shm"}) (void)platform::remove_file(sibling(path, suffix));
+    (void)platform::rename_path(aside, path);
+  };
+  auto connection = open_connection(path);
+  if (!connection) {
+    put_back();
+    return fail(file_error_from_store(connection.error()));
+  }
+  auto saved = save_workspace(connection.value(), document.value());
+  if (!saved) {
+    connection.value().close();
+    put_back();
+    return fail(saved.error());
+  }
+  return OpenedFile{std::move(connection).value(), std::move(saved).value()};
+}
+
+Opened read_data_file(const std::filesystem::path& path) {
+  auto format = detect_workspace_format(path);
+  if (!format) return fail(format.error());
+  if (format.value() == WorkspaceFormat::Json) return import_legacy_json(path);
+
+  auto connection = open_connection(path);
+  if (!connection) return fail(file_error_from_store(connection.error()));
+  auto loaded = load_workspace(connection.value());
+  if (!loaded) {
+    connection.value().close();
+    return fail(loaded.error());
+  }
+  return OpenedFile{std::move(connection).value(), std::move(loaded).value()};
+}
+
+// Creates an empty data file with its schema, leaving no journal beside it.
+Status<FileError> create_data_file(const std::filesystem::path& path) {
+  auto connection = open_connection(path);
+  if (!connection) return Status<FileError>::failure(file_error_from_store(connection.error()));
+  (void)connection.value().execute("PRAGMA wal_checkpoint(TRUNCATE);");
+  connection.value().close();
+  return success<FileError>();
+}
+
+}  // namespace
+
+WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, const std::string& configured_path,
+                                 const std::string& data_path, bool create_if_missing) {
+  WorkspaceSnapshot answer;
+  answer.config_db_path = configured_path;
+
+  const std::string trimmed_path = trimmed(data_path);
+  if (trimmed_path.empty()) {
+    answer.current_db_path = data_path;
+    answer.status = WorkspaceStatus::NotFound;
+    answer.status_message = "Ruta de archivo de datos vacia";
+    return answer;
+  }
+  const std::filesystem::path path(trimmed_path);
+  auto failed = [&](const FileError& e) { return snapshot_from_error(configured_path, trimmed_path, e); };
+
+  if (create_if_missing) {
+    auto exists = platform::path_exists(path);
+    if (!exists) return failed(classify_io_error(exists.error()));
+    if (!exists.value()) {
+      if (auto created = create_data_file(path); !created) return failed(created.error());
+    }
+  }
+  auto exists = platform::path_exists(path);
+  if (!exists) return failed(classify_io_error(exists.error()));
+  if (!exists.value()) {
+    answer.current_db_path = trimmed_path;
+    answer.status = WorkspaceStatus::NotFound;
+    answer.status_message = "No encontrado";
+    return answer;
+  }
+
+  const auto held_before = active_lock_copy(state);
+  auto taken = acquire_lock(state, path);
+  if (!taken) return failed(taken.error());
+  const ActiveLock lock = taken.value();
+  // Re-opening the file this session already holds adopts the same lock file; a failure
+  // then must not delete it while the session's connection stays open on that file.
+  const bool session_lock = held_before && held_before->owner_token == lock.owner_token &&
+                            same_path(held_before->data_path, lock.data_path);
+  auto give_back = [&] {
+    if (!session_lock) release_lock_file(lock);
+  };
+
+  auto opened = read_data_file(path);
+  if (!opened) {
+    give_back();
+    return failed(opened.error());
+  }
+  if (auto recorded = set_active_lock(state, lock); !recorded) {
+    opened.value().connection.close();
+    give_back();
+    return failed(recorded.error());
+  }
+  auto connection = std::make_shared<Connection>(std::move(opened.value().connection));
+  if (auto kept = set_connection(state, std::move(connection)); !kept) {
+    release_active_lock(state);
+    release_lock_file(lock);
+    return failed(kept.error());
+  }
+
+  answer.current_db_path = trimmed_path;
+  answer.status = WorkspaceStatus::Ok;
+  answer.status_message = "OK";
+  answer.schema = storage_schema_to_json(opened.value().schema);
+  return answer;
+}
+
+WorkspaceSnapshot bootstrap_workspace(AppServices& app, RuntimeState& state) {
+  auto configured = read_workspace_config(app);
+  if (!configured) return snapshot_from_error("", "", configured.error());
+
+  std::string path = trimmed(configured.value());
+  auto default_path = default_workspace_path(app);
+  bool is_default = false;
+  if (path.empty()) {
+    if (default_path && !is_blank(default_path.value())) {
+      path = default_path.value();
+      is_default = true;
+      if (auto config_path = workspace_config_path(app)) (void)write_workspace_config(config_path.value(), path);
+    }
+  } else if (default_path) {
+    auto folder = app_data_folder(app);
+    is_default = same_path(path, default_path.value()) ||
+                 (folder && same_path(path, folder.value() / "mi-taller.tessel"));
+  }
+
+  WorkspaceSnapshot answer = open_workspace(app, state, path, path, is_default);
+  store_snapshot(state, answer);
+  return answer;
+}
+
+}  // namespace tessel

@@ -1,0 +1,138 @@
+#include "lib/settings/settings_store.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "base/json_document.hpp"
+#include "platform/platform.hpp"
+
+namespace tessel {
+namespace {
+
+// Far above any real settings object, logo included.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 20;
+
+std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// Caller holds store.mutex. The file is read once; afterwards the in-memory entries are the
+// truth, since every change the interface or the backup service makes goes through them.
+Status<> load_locked(SettingsStore& store) {
+  if (store.loaded) return success<std::string>();
+  std::error_code ec;
+  if (!std::filesystem::exists(store.file, ec)) {
+    if (ec) return Status<>::failure(store.file.string() + ": " + ec.message());
+    store.entries = nlohmann::json::object();
+    store.loaded = true;
+    return success<std::string>();
+  }
+  auto read = platform::read_whole_file(store.file, kMaxSettingsBytes);
+  if (!read) return Status<>::failure(store.file.string() + ": " + read.error().message);
+  std::string_view content = read.value();
+  // Editors on other systems put a byte-order mark before the object; it carries nothing.
+  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+  nlohmann::json parsed;
+  if (content.find_first_not_of(" \t\r\n") == std::string::npos) {
+    parsed = nlohmann::json::object();
+  } else {
+    // A file we cannot read as an object is left untouched: saving over it would lose it.
+    auto doc = parse_json_document(content);
+    if (!doc) return Status<>::failure(store.file.string() + ": el contenido no es JSON valido");
+    if (!doc->value.is_object())
+      return Status<>::failure(store.file.string() + ": el contenido no es un objeto JSON");
+    parsed = std::move(doc->value);
+  }
+  store.entries = std::move(parsed);
+  store.loaded = true;
+  return success<std::string>();
+}
+
+std::string temp_sibling(const std::filesystem::path& target) {
+  std::random_device rd;
+  std::ostringstream name;
+  name << target.filename().string() << ".tmp-" << std::hex << rd() << rd();
+  return (target.parent_path() / name.str()).string();
+}
+
+// Writes all bytes to a new file, flushes it to disk, then renames it over the target so a
+// reader never sees a half-written settings file.
+Status<> write_replacing(const std::filesystem::path& target, const std::string& bytes) {
+  std::error_code ec;
+  if (!target.parent_path().empty()) {
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec) return Status<>::failure(target.parent_path().string() + ": " + ec.message());
+  }
+  const std::string tmp = temp_sibling(target);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return Status<>::failure(tmp + ": " + errno_text(errno));
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return Status<>::failure(target.string() + ": " + errno_text(err));
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return Status<>::failure(target.string() + ": " + errno_text(err));
+  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return Status<>::failure(target.string() + ": " + errno_text(err));
+  }
+  return success<std::string>();
+}
+
+}  // namespace
+
+Status<> settings_load(SettingsStore& store) {
+  std::lock_guard lock(store.mutex);
+  return load_locked(store);
+}
+
+std::optional<nlohmann::json> settings_get(SettingsStore& store, const std::string& key) {
+  std::lock_guard lock(store.mutex);
+  if (!load_locked(store)) return std::nullopt;
+  auto it = store.entries.find(key);
+  if (it == store.entries.end()) return std::nullopt;
+  return *it;
+}
+
+void settings_set(SettingsStore& store, const std::string& key, nlohmann::json value) {
+  std::lock_guard lock(store.mutex);
+  // An unreadable file keeps the store unloaded; the change stays in memory and the
+  // next save refuses to overwrite the file.
+  (void)load_locked(store);
+  store.entries[key] = std::move(value);
+}
+
+bool settings_delete(SettingsStore& store, const std::string& key) {
+  std::lock_guard lock(store.mutex);
+  (void)load_locked(store);
+  return store.entries.erase(key) > 0;
+}
+
+Status<> settings_save(SettingsStore& store) {
+  std::lock_guard lock(store.mutex);
+  if (auto loaded = load_locked(store); !loaded) return loaded;
+  return write_replacing(store.file, store.entries.dump(2) + "\n");
+}
+
+}  // namespace tessel

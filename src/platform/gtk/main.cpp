@@ -1,3 +1,0 @@
-#include "platform/gtk/app_run.hpp"
-
-int main(int argc, char** argv) { return tessel::run(argc, argv); }

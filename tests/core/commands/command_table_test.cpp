@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "lib/commands/command_args.hpp"
+#include "lib/commands/command_table.hpp"
+#include "lib/session/runtime_state.hpp"
+#include "test_support.hpp"
+
+namespace tessel {
+namespace {
+
+using nlohmann::json;
+
+TEST(CommandTable, NamesMatchExactly) {
+  EXPECT_EQ(core_command_mode("workspace_release_lock"), CommandMode::Sync);
+  EXPECT_EQ(core_command_mode("pdf_pick_save_path"), CommandMode::Async);
+  AppServices app;
+  RuntimeState state;
+  EXPECT_FALSE(dispatch_command(app, state, "Workspace_release_lock", json::object()));
+  EXPECT_FALSE(dispatch_command(app, state, "workspace_release_lock ", json::object()));
+}
+
+TEST(CommandArgs, RejectionTexts) {
+  const json args = {{"dbPath", 5}, {"createIfMissing", "yes"}, {"bytes", {1, 256}}, {"neg", {-1}}, {"float", {1.5}}};
+  struct Case {
+    Expected<json> result;
+    const char* text;
+  };
+  auto as_json = [](auto r) -> Expected<json> {
+    if (!r) return Expected<json>::failure(r.error());
+    return json(r.value());
+  };
+  const Case cases[] = {
+      {as_json(bool_arg("workspace_set_current_path", json::object(), "createIfMissing")),
+       "invalid args `createIfMissing` for command `workspace_set_current_path`: "
+       "command workspace_set_current_path missing required key createIfMissing"},
+      {as_json(string_arg("workspace_set_current_path", args, "dbPath")),
+       "invalid args `dbPath` for command `workspace_set_current_path`: invalid type: integer `5`, expected a string"},
+      {as_json(bool_arg("workspace_set_current_path", args, "createIfMissing")),
+       "invalid args `createIfMissing` for command `workspace_set_current_path`: "
+       "invalid type: string \"yes\", expected a boolean"},
+      {as_json(bytes_arg("pdf_write_file", args, "bytes")),
+       "invalid args `bytes` for command `pdf_write_file`: invalid value: integer `256`, expected u8"},
+      {as_json(bytes_arg("pdf_write_file", args, "neg")),
+       "invalid args `neg` for command `pdf_write_file`: invalid value: integer `-1`, expected u8"},
+      {as_json(bytes_arg("pdf_write_file", args, "float")),
+       "invalid args `float` for command `pdf_write_file`: invalid type: floating point `1.5`, expected u8"},
+      {as_json(string_arg("read_image_bytes", json::binary({1, 2}), "path")),
+       "invalid args `path` for command `read_image_bytes`: "
+       "command read_image_bytes expected a value for key path but the IPC call used a bytes payload"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.result);
+    EXPECT_EQ(c.result.error(), c.text);
+  }
+  auto bytes = bytes_arg("pdf_write_file", json{{"bytes", {0, 127, 255}}}, "bytes");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes.value(), (std::vector<std::uint8_t>{0, 127, 255}));
+}
+
+TEST(CommandTable, DefaultPathAnswersText) {
+  testing::TempDir dir;
+  testing::ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
+  AppServices app;
+  RuntimeState state;
+  auto a = dispatch_command(app, state, "workspace_get_default_path", json::object());
+  ASSERT_TRUE(a && a->ok);
+  EXPECT_EQ(a->value, (dir / "com.pelmorant.tessel" / "mi-taller.tessel").string());
+}
+
+}  // namespace
+}  // namespace tessel

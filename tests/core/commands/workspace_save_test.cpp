@@ -1,0 +1,138 @@
+// Saving through the session, in process, so the clock can be pinned.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/time_text.hpp"
+#include "lib/commands/workspace_commands.hpp"
+#include "lib/session/lock_file.hpp"
+#include "lib/session/workspace_config.hpp"
+#include "model/storage_schema_json.hpp"
+#include "platform/platform.hpp"
+#include "test_support.hpp"
+
+namespace tessel {
+namespace {
+
+using nlohmann::json;
+using testing::ScopedEnv;
+using testing::TempDir;
+using testing::write_file;
+
+StorageSchema document(json clients, json tasks = json::array()) {
+  return StorageSchema{1, {{"clients", std::move(clients)}, {"tasks", std::move(tasks)}}};
+}
+
+json client(const char* id, const char* name) {
+  return {{"id", id}, {"name", name}, {"createdAt", "2026-01-01T00:00:00.000Z"}, {"updatedAt", "2026-01-01T00:00:00.000Z"}};
+}
+
+class WorkspaceSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::set_clock_for_tests([this] { return now; });
+    opened = workspace_bootstrap(app, state);
+    ASSERT_EQ(opened.status, WorkspaceStatus::Ok);
+    data_file = opened.current_db_path;
+  }
+  void TearDown() override {
+    release_active_lock(state);
+    platform::set_clock_for_tests(nullptr);
+  }
+  json clients_of(const WorkspaceSnapshot& s) { return (*s.schema)["data"]["clients"]; }
+
+  TempDir home;
+  ScopedEnv xdg{"XDG_DATA_HOME", home.path().string()};
+  TimePoint now = *parse_rfc3339("2026-01-10T08:00:00Z");
+  AppServices app;
+  RuntimeState state;
+  WorkspaceSnapshot opened;
+  std::string data_file;
+};
+
+TEST_F(WorkspaceSave, AnswersTheDocumentAsReadBackAndKeepsItAsLastSnapshot) {
+  auto doc = document(json::array({client("2", "beatriz"), client("1", "Zoe"), client("3", "Ana")}));
+  auto first = workspace_save_schema(app, state, doc);
+  ASSERT_EQ(first.status, WorkspaceStatus::Ok) << first.status_message.value_or("");
+  EXPECT_EQ(first.status_message, "OK");
+  std::vector<std::string> names;
+  for (const auto& c : clients_of(first)) names.push_back(c["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Ana", "beatriz", "Zoe"}));
+  auto second = workspace_save_schema(app, state, doc);
+  EXPECT_EQ(snapshot_to_json(second), snapshot_to_json(first));
+  EXPECT_EQ(snapshot_to_json(*last_snapshot_copy(state)), snapshot_to_json(second));
+}
+
+TEST_F(WorkspaceSave, EverySuccessfulSaveRefreshesTheLockTime) {
+  const auto lock = lock_path_for(data_file);
+  EXPECT_EQ(read_lock_file(lock)->acquired, "2026-01-10T08:00:00+00:00");
+  const auto token = read_lock_file(lock)->ownerToken;
+
+  now += std::chrono::minutes(45);
+  ASSERT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status,
+            WorkspaceStatus::Ok);
+  auto record = read_lock_file(lock);
+  EXPECT_EQ(record->acquired, "2026-01-10T08:45:00+00:00");
+  EXPECT_EQ(record->ownerToken, token);
+  // Another computer looking now sees a lock in use, not an abandoned one.
+  EXPECT_FALSE(lock_is_stale(*record, std::string("OTRO-PC")));
+
+  now += std::chrono::minutes(45);
+  auto refused = workspace_save_schema(app, state, document(json::array({client("1", "Ana"), client("1", "Bis")})));
+  EXPECT_EQ(refused.status, WorkspaceStatus::Corrupt);
+  EXPECT_EQ(read_lock_file(lock)->acquired, "2026-01-10T08:45:00+00:00");
+}
+
+TEST_F(WorkspaceSave, BadDocumentsChangeNothing) {
+  ASSERT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status, WorkspaceStatus::Ok);
+  struct Case {
+    const char* name;
+    StorageSchema schema;
+    const char* message_start;
+  };
+  const Case cases[] = {
+      {"client notes null", document(json::array({{{"id", "9"}, {"name", "X"}, {"notes", nullptr}}})),
+       "Archivo corrupto: invalid type: null, expected a string"},
+      {"task order 2.5", document(json::array(), json::array({{{"id", "t"}, {"order", 2.5}}})),
+       "Archivo corrupto: invalid type: floating point `2.5`, expected i64"},
+      {"task of a missing project", document(json::array(), json::array({{{"id", "t"}, {"projectId", "p"}}})),
+       "Archivo corrupto: FOREIGN KEY constraint failed"},
+      {"two clients with one id", document(json::array({client("1", "A"), client("1", "B")})),
+       "Archivo corrupto: UNIQUE constraint failed: clients.id"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = workspace_save_schema(app, state, c.schema);
+    EXPECT_EQ(s.status, WorkspaceStatus::Corrupt);
+    EXPECT_TRUE(s.status_message->starts_with(c.message_start)) << *s.status_message;
+    EXPECT_FALSE(s.schema);
+  }
+  auto reopened = workspace_get_snapshot(app, state);
+  ASSERT_EQ(reopened.status, WorkspaceStatus::Ok);
+  EXPECT_EQ(clients_of(reopened).size(), 1u);
+  EXPECT_EQ(clients_of(reopened)[0]["name"], "Ana");
+}
+
+TEST_F(WorkspaceSave, ConfigNamingAnotherFileRefusesTheSave) {
+  auto config = workspace_config_path(app).value();
+  write_file(config, json{{"dbPath", (home / "otro.tessel").string()}}.dump());
+  auto s = workspace_save_schema(app, state, document(json::array({client("1", "Ana")})));
+  EXPECT_EQ(s.status, WorkspaceStatus::Blocked);
+  EXPECT_EQ(s.status_message, "Sesion sin lock activo para esta ruta");
+  EXPECT_EQ(s.config_db_path, (home / "otro.tessel").string());
+
+  // Blanks added around the right path by hand do not stop the saves.
+  write_file(config, json{{"dbPath", "  " + data_file + "\n"}}.dump());
+  EXPECT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status,
+            WorkspaceStatus::Ok);
+}
+
+TEST_F(WorkspaceSave, NoConnectionIsCorrupt) {
+  close_connection(state);
+  auto s = workspace_save_schema(app, state, document(json::array({client("1", "Ana")})));
+  EXPECT_EQ(s.status, WorkspaceStatus::Corrupt);
+  EXPECT_EQ(s.status_message, "No hay una conexion SQLite activa para este workspace");
+}
+
+}  // namespace
+}  // namespace tessel
