@@ -25,6 +25,7 @@ export function PdfPreviewDialog() {
   const [loaded, setLoaded] = useState(false);
   const [action, setAction] = useState<Action>(null);
   const [pagesHost, setPagesHost] = useState<HTMLDivElement | null>(null);
+  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   const actionRef = useRef<Action>(null);
   const title = state.title || t("preview.title");
 
@@ -35,15 +36,15 @@ export function PdfPreviewDialog() {
   }, [state.objectUrl]);
 
   useEffect(() => {
-    if (!state.open || !state.blob || !pagesHost) return;
+    if (!state.open || !state.blob || !pagesHost || !scroller) return;
     pagesHost.replaceChildren();
-    const job = drawPdf(state.blob, pagesHost, () => setLoaded(true));
+    const job = drawPdf(state.blob, pagesHost, scroller, () => setLoaded(true));
     job.done.catch((error) => console.error("No se pudo mostrar el documento.", error));
     return () => {
       job.cancel();
       pagesHost.replaceChildren();
     };
-  }, [state.open, state.blob, state.objectUrl, pagesHost]);
+  }, [state.open, state.blob, state.objectUrl, pagesHost, scroller]);
 
   const begin = (next: Exclude<Action, null>): boolean => {
     if (actionRef.current) return false;
@@ -142,6 +143,7 @@ export function PdfPreviewDialog() {
           <div className="min-h-0 flex-1 p-4 sm:p-5">
             {state.objectUrl || state.blob ? (
               <div
+                ref={setScroller}
                 className="h-full overflow-auto rounded-[20px] border bg-white shadow-[0_30px_90px_rgba(0,0,0,0.24)]"
                 role="document"
                 aria-label={title}

@@ -1,8 +1,12 @@
-// Draws a PDF's pages into canvases with pdf.js. The library and its worker are part of the
-// program's own resources and are loaded the first time a preview is shown.
+// Shows a PDF's pages with pdf.js. The library and its worker are part of the program's own
+// resources and are loaded the first time a preview is shown. Every page gets a placeholder of
+// its size at once; a page is drawn into a canvas when it scrolls near the view and its canvas
+// is dropped again when it scrolls far away, so a document of hundreds of pages holds only a
+// few drawn pages in memory.
 import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
 
 type PdfJs = typeof import("pdfjs-dist");
+type PdfDocument = Awaited<ReturnType<PdfJs["getDocument"]>["promise"]>;
 let pdfjsPromise: Promise<PdfJs> | null = null;
 
 function loadPdfJs(): Promise<PdfJs> {
@@ -23,42 +27,96 @@ export interface DrawJob {
   done: Promise<void>;
 }
 
-// Appends one canvas per page to `container`, in order, each as wide as the container. Calls
-// onFirstPage once the first page is on screen.
-export function drawPdf(blob: Blob, container: HTMLElement, onFirstPage: () => void): DrawJob {
+// Fills `container` (inside the scrolling `viewport`) with one placeholder per page, as wide as
+// the container. Calls onFirstPage once the first page is on screen.
+export function drawPdf(blob: Blob, container: HTMLElement, viewport: HTMLElement, onFirstPage: () => void): DrawJob {
   let cancelled = false;
   let destroy: (() => Promise<void>) | null = null;
+  let observer: IntersectionObserver | null = null;
   const done = (async () => {
     const [pdfjs, data] = await Promise.all([loadPdfJs(), blob.arrayBuffer()]);
     if (cancelled) return;
     const task = pdfjs.getDocument({ data: new Uint8Array(data), isEvalSupported: false });
     destroy = () => task.destroy();
     const document = await task.promise;
-    const width = Math.max(320, container.clientWidth);
-    const scale = window.devicePixelRatio || 1;
-    for (let number = 1; number <= document.numPages && !cancelled; number += 1) {
-      const page = await document.getPage(number);
-      const base = page.getViewport({ scale: 1 });
-      const viewport = page.getViewport({ scale: (width / base.width) * scale });
-      const canvas = window.document.createElement("canvas");
-      canvas.width = Math.floor(viewport.width);
-      canvas.height = Math.floor(viewport.height);
-      canvas.style.width = "100%";
-      canvas.className = "pdf-preview-page";
-      canvas.dataset.page = String(number);
-      canvas.setAttribute("aria-label", `${number} / ${document.numPages}`);
-      await page.render({ canvas, canvasContext: canvas.getContext("2d")!, viewport }).promise;
-      if (cancelled) return;
-      container.appendChild(canvas);
-      if (number === 1) onFirstPage();
-      page.cleanup();
-    }
+    if (cancelled) return;
+    const first = await document.getPage(1);
+    const size = first.getViewport({ scale: 1 });
+    const slots = Array.from({ length: document.numPages }, (_, i) => {
+      const slot = window.document.createElement("div");
+      slot.className = "pdf-preview-page relative w-full bg-white shadow-sm";
+      slot.style.aspectRatio = `${size.width} / ${size.height}`;
+      slot.dataset.page = String(i + 1);
+      slot.setAttribute("aria-label", `${i + 1} / ${document.numPages}`);
+      return slot;
+    });
+    container.replaceChildren(...slots);
+    const pages = new PageDrawer(document, () => cancelled);
+    await pages.draw(slots[0]);
+    if (cancelled) return;
+    onFirstPage();
+    observer = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          const slot = entry.target as HTMLElement;
+          if (entry.isIntersecting) void pages.draw(slot);
+          else pages.drop(slot);
+        }
+      },
+      { root: viewport, rootMargin: "150% 0px" },
+    );
+    for (const slot of slots) observer.observe(slot);
   })();
   return {
     cancel() {
       cancelled = true;
+      observer?.disconnect();
       void destroy?.();
     },
     done,
   };
+}
+
+// Draws pages one at a time, in the order asked, skipping pages already drawn or dropped.
+class PageDrawer {
+  private queue = Promise.resolve();
+  private drawn = new Set<HTMLElement>();
+  private wanted = new Set<HTMLElement>();
+
+  constructor(
+    private readonly document: PdfDocument,
+    private readonly cancelled: () => boolean,
+  ) {}
+
+  draw(slot: HTMLElement): Promise<void> {
+    this.wanted.add(slot);
+    this.queue = this.queue.then(() => this.drawNow(slot)).catch((error) => console.error(error));
+    return this.queue;
+  }
+
+  drop(slot: HTMLElement): void {
+    this.wanted.delete(slot);
+    if (!this.drawn.has(slot)) return;
+    this.drawn.delete(slot);
+    slot.replaceChildren();
+  }
+
+  private async drawNow(slot: HTMLElement): Promise<void> {
+    if (this.cancelled() || this.drawn.has(slot) || !this.wanted.has(slot)) return;
+    const page = await this.document.getPage(Number(slot.dataset.page));
+    const base = page.getViewport({ scale: 1 });
+    const width = Math.max(320, slot.clientWidth);
+    const viewport = page.getViewport({ scale: (width / base.width) * (window.devicePixelRatio || 1) });
+    const canvas = window.document.createElement("canvas");
+    canvas.width = Math.floor(viewport.width);
+    canvas.height = Math.floor(viewport.height);
+    canvas.style.width = "100%";
+    canvas.style.height = "100%";
+    slot.style.aspectRatio = `${base.width} / ${base.height}`;
+    await page.render({ canvas, canvasContext: canvas.getContext("2d")!, viewport }).promise;
+    page.cleanup();
+    if (this.cancelled() || !this.wanted.has(slot)) return;
+    slot.replaceChildren(canvas);
+    this.drawn.add(slot);
+  }
 }
