@@ -5,6 +5,7 @@ import { getCompanyDisplayName } from "../data/settings/settings";
 import { badgeColors, badgeFontSizes, badgesPerDay, cutName, monthGrid, monthTitle, weekdayNames } from "./calendarGrid";
 import { FontPlanProvider, fontPlanFor, stylesHook, type FontPlan } from "./fonts";
 import { PdfHeader } from "./PdfHeader";
+import { PageBody } from "./PageBody";
 import { PdfPageFooter } from "./PdfPageFooter";
 import type { DeliveriesByDay, DeliveryCalendarPDFProps, DeliveryEntry } from "./types";
 
@@ -69,7 +70,8 @@ function CalendarDocument({
   const weeks = Array.from({ length: 6 }, (_, w) => cells.slice(w * 7, w * 7 + 7));
   return (
     <Document>
-      <Page size="A4" orientation="landscape" style={styles.page}>
+      <Page size="A4" orientation="landscape" wrap={false} style={styles.page}>
+        <PageBody height={595.28 - 18 - 30}>
         <PdfHeader
           documentType={t("pdf.calendar.docType")}
           companyName={getCompanyDisplayName(companySettings, "")}
@@ -129,7 +131,8 @@ function CalendarDocument({
             ))}
           </View>
         </View>
-        <PdfPageFooter bottom={10} side={24} />
+        </PageBody>
+        <PdfPageFooter bottom={10} side={24} pageNumber={1} pageTotal={1} />
       </Page>
     </Document>
   );

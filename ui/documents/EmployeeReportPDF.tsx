@@ -1,4 +1,5 @@
 import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
+import type { ReactNode } from "react";
 import { formatDateRange, formatDisplayDate } from "../data/text/format";
 import { t } from "../data/text/i18n";
 import { getCompanyDisplayName } from "../data/settings/settings";
@@ -9,6 +10,7 @@ import { readHexColor, textOnColor } from "./colors";
 import { documentToday } from "./fileNames";
 import { FontPlanProvider, fontPlanFor, stylesHook, type FontPlan } from "./fonts";
 import { PdfHeader, estimateHeaderHeight } from "./PdfHeader";
+import { PageBody } from "./PageBody";
 import { PdfPageFooter } from "./PdfPageFooter";
 import { noteLineCount, notesText, priorityKey, priorityLabelKeys, reportTaskStatusKey, statusLabelKeys } from "./textRules";
 import type { EmployeeReportPDFProps, ReportTask, TaskReportGroup } from "./types";
@@ -222,6 +224,10 @@ function estimateIntroHeight(props: EmployeeReportPDFProps): number {
   return header + bar + 6 + 8.5 * 1.1 + 2 + 12;
 }
 
+function Body({ planned, children }: { planned: boolean; children: ReactNode }) {
+  return planned ? <PageBody height={contentHeight}>{children}</PageBody> : <>{children}</>;
+}
+
 // One page's share of a group: the opening when the group starts on this page, then rows.
 function GroupPart({ pieces, columns, dateText }: { pieces: Piece[]; columns: [ColumnKey, string][]; dateText: DateText }) {
   const styles = useStyles();
@@ -288,6 +294,7 @@ function ReportDocument(props: EmployeeReportPDFProps) {
     <Document>
       {pages.map((page, pageIndex) => (
         <Page key={pageIndex} size="A4" orientation="landscape" wrap={!planned} style={styles.page}>
+          <Body planned={planned}>
           {pageIndex === 0 ? (
             <>
               <PdfHeader
@@ -322,6 +329,7 @@ function ReportDocument(props: EmployeeReportPDFProps) {
           {partsOf(page).map((part) => (
             <GroupPart key={`${part[0].groupIndex}-${part[0].task?.id ?? "empty"}`} pieces={part} columns={columns} dateText={dateText} />
           ))}
+          </Body>
           {planned ? (
             <PdfPageFooter bottom={22} side={28} middleText={today} pageNumber={pageIndex + 1} pageTotal={pages.length} />
           ) : (

@@ -1,4 +1,5 @@
 import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
+import type { ReactNode } from "react";
 import { formatDisplayDate } from "../data/text/format";
 import { t } from "../data/text/i18n";
 import { getCompanyDisplayName } from "../data/settings/settings";
@@ -8,6 +9,7 @@ import { FontPlanProvider, fontPlanFor, stylesHook, type FontPlan } from "./font
 import { displayDateCache } from "./dateText";
 import { lineCount, paginate, textHeight } from "./measure";
 import { PdfHeader, estimateHeaderHeight } from "./PdfHeader";
+import { PageBody } from "./PageBody";
 import { PdfPageFooter } from "./PdfPageFooter";
 import {
   byOrderThenCreated,
@@ -160,6 +162,10 @@ function TaskRow({ row, dateText }: { row: PreparedRow; dateText: (value: string
   );
 }
 
+function Body({ planned, children }: { planned: boolean; children: ReactNode }) {
+  return planned ? <PageBody height={contentHeight}>{children}</PageBody> : <>{children}</>;
+}
+
 function TableHead() {
   const styles = useStyles();
   return (
@@ -204,6 +210,7 @@ function ProjectDocument(props: ProjectPDFProps) {
     <Document>
       {pages.map((pageRows, pageIndex) => (
         <Page key={pageIndex} size="A4" orientation="landscape" wrap={!planned} style={styles.page}>
+          <Body planned={planned}>
           {pageIndex === 0 ? (
             <>
               <PdfHeader
@@ -258,6 +265,7 @@ function ProjectDocument(props: ProjectPDFProps) {
               pageRows.map((row, index) => <TaskRow key={row.task.id ?? index} row={row} dateText={dateText} />)
             )}
           </View>
+          </Body>
           {planned ? (
             <PdfPageFooter bottom={20} side={34} pageNumber={pageIndex + 1} pageTotal={pages.length} />
           ) : (

@@ -10,7 +10,7 @@ import {
   type TaskReportGroup,
 } from "./index";
 import { budget, budgetLine, client, member, pngLogo, project, settings, svgLogo, task } from "./testing/fixtures";
-import { artefactDir, pdfBytes, pdfFonts, pdfImages, pdfPages, pdfText, saveFirstPagePng } from "./testing/pdfText";
+import { artefactDir, pdfBytes, pdfFonts, pdfImages, pdfPages, pdfText, pdfWordBoxes, saveFirstPagePng } from "./testing/pdfText";
 
 // Every document is rendered through the same road the pages use and read back with poppler.
 
@@ -237,5 +237,68 @@ describe("header and fonts", () => {
     expect(text).toContain("Αλέξανδρος Wiśniewski");
     expect(pdfFonts(wide)).toContain("Arimo");
     expect(pdfFonts(wide)).toContain("Helvetica");
+  });
+});
+
+describe("long tables laid out page by page", () => {
+  // Varied rows: short and long titles, notes of many lengths and line breaks, another script.
+  let seed = 7;
+  const random = () => ((seed = (seed * 48271) % 2147483647) / 2147483647);
+  const words = ["barniz", "lijado", "Дмитрий", "imprimación", "montaje", "revisión", "acabado", "Łukasz", "pieza", "cola"];
+  const phrase = (count: number) => Array.from({ length: count }, () => words[Math.floor(random() * words.length)]).join(" ");
+  const notes = () => {
+    const kind = Math.floor(random() * 5);
+    if (kind === 0) return "";
+    if (kind === 1) return phrase(3);
+    if (kind === 2) return `${phrase(12)}\n${phrase(4)}`;
+    if (kind === 3) return phrase(40);
+    return "x".repeat(Math.floor(random() * 90));
+  };
+  const tasks = Array.from({ length: 140 }, (_, i) =>
+    task(i + 1, { title: random() < 0.2 ? phrase(9) : `Tarea ${i + 1}`, notes: notes(), status: (["pendiente", "en_curso", "finalizada"] as const)[i % 3] }),
+  );
+
+  // Every word of the body lies above the page's bottom padding, the footer below it, and only
+  // the last page is left much emptier than the others.
+  function checkPages(bytes: Uint8Array, bottomPadding: number, minFill: number) {
+    const { pageHeight, words } = pdfWordBoxes(bytes);
+    const pages = Math.max(...words.map((w) => w.page));
+    const limit = pageHeight - bottomPadding;
+    for (let page = 1; page <= pages; page += 1) {
+      const body = words.filter((w) => w.page === page && w.yMax < pageHeight - 30);
+      const lowest = Math.max(...body.map((w) => w.yMax));
+      expect(lowest, `page ${page} of ${pages}`).toBeLessThanOrEqual(limit + 0.5);
+      if (page < pages) expect(lowest / limit, `fill of page ${page}`).toBeGreaterThan(minFill);
+    }
+    return pages;
+  }
+
+  it("keeps every project sheet row inside its page", async () => {
+    const bytes = await pdfBytes(await renderProjectPdf({ client: client(), project: project(), tasks, members: [], companySettings: settings(), companyLogoSrc: null }));
+    expect(checkPages(bytes, 34, 0.7)).toBeGreaterThan(5);
+  });
+
+  it("keeps every task report row inside its page", async () => {
+    const groups: TaskReportGroup[] = [0, 1, 2, 3].map((g) => ({
+      projectId: `p${g}`,
+      projectName: g === 2 ? phrase(20) : `Proyecto ${g}`,
+      projectColorHex: "#3B82F6",
+      projectPriority: g === 1 ? "urgent" : null,
+      tasks: tasks.slice(g * 35, g * 35 + 35).map((t) => ({ ...t, projectName: `Proyecto ${g}` })),
+    }));
+    const bytes = await pdfBytes(
+      await renderEmployeeReportPdf({
+        projectLabel: "Todos los proyectos",
+        showProjectColumn: true,
+        employeeLabel: "",
+        employeeColorHex: "",
+        startDateISO: "",
+        endDateISO: "",
+        groups,
+        companySettings: settings(),
+        companyLogoSrc: null,
+      }),
+    );
+    expect(checkPages(bytes, 84, 0.6)).toBeGreaterThan(5);
   });
 });

@@ -44,3 +44,24 @@ export function pdfImages(bytes: Uint8Array): string[] {
 }
 
 export const artefactDir = join(process.env.TESSEL_RESULTS ?? join(import.meta.dirname, "../../../test-results"), "documents");
+
+export interface WordBox {
+  page: number;
+  text: string;
+  yMin: number;
+  yMax: number;
+}
+
+// Every word with its place on its page (points from the top), as `pdftotext -bbox` reads them.
+export function pdfWordBoxes(bytes: Uint8Array): { pageHeight: number; words: WordBox[] } {
+  const html = execFileSync("pdftotext", ["-bbox", writeTempPdf(bytes), "-"], { encoding: "utf8" });
+  const pageHeight = Number(/<page width="[\d.]+" height="([\d.]+)"/.exec(html)?.[1] ?? 0);
+  const words: WordBox[] = [];
+  let page = 0;
+  for (const line of html.split("\n")) {
+    if (line.includes("<page ")) page += 1;
+    const m = /<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(.*)<\/word>/.exec(line);
+    if (m) words.push({ page, text: m[3], yMin: Number(m[1]), yMax: Number(m[2]) });
+  }
+  return { pageHeight, words };
+}
