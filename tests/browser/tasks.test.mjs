@@ -305,6 +305,19 @@ describe("tasks page", () => {
       stored = await storedTasks(app);
       assert.equal(stored.some((task) => task.title === "Pintura base"), false);
       assert.deepEqual(orderOf(stored, PROJECT_A), ["Corte de piezas", "Montaje final", "Barnizado"]);
+
+      // Bulk delete of the ticked rows, one save each; the count in a neutral toast.
+      for (const title of ["Casco", "Barnizado"]) {
+        await clickElement(app, await find(app, "xpath", `//*[@role="row"][.//*[normalize-space(.)="${title}"]]//button[@role="checkbox"]`));
+      }
+      await waitIn(app, "the bar", () => document.querySelector('[data-testid="bulk-action-bar"]')?.textContent.includes("2 seleccionados"));
+      await clickText(app, "Eliminar seleccionados", "button");
+      await waitIn(app, "the confirmation", () => document.body.textContent.includes("¿Eliminar 2 tareas?"));
+      await click(app, '[data-testid="bulk-delete-confirm"]');
+      assert.equal((await toast(app, "2 tareas eliminados")).variant, "default");
+      stored = await storedTasks(app);
+      assert.deepEqual(stored.map((task) => task.title).sort(), ["Corte de piezas", "Lijado fino", "Montaje final"]);
+      assert.equal(await app.execute(() => !!document.querySelector('[data-testid="bulk-action-bar"]')), false);
     }, { dataHome: dataHome() });
   });
 

@@ -1,15 +1,16 @@
 import { Plus, Search } from "lucide-react";
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useApp } from "../../data/settings/appContext";
+import type { TranslateParams } from "../../data/text/i18n";
 import { navIcons } from "../../data/text/navigation";
 import { useMembers, useProjects, useTasks } from "../../data/workspace/hooks";
 import type { Member, Project, TaskStatus } from "../../data/workspace/types";
 import { BulkActionBar } from "../../shell/list/BulkActionBar";
-import { bulkDeleteConfirmTitle, bulkDeletedTitle, runBulkDelete } from "../../shell/list/bulkDelete";
+import { bulkDeleteConfirmTitle, bulkDeletedTitle, runBulkDelete, type BulkDeleteResult } from "../../shell/list/bulkDelete";
 import { ListPageLayout } from "../../shell/list/ListPageLayout";
 import { NoResultsPanel } from "../../shell/list/NoResultsPanel";
 import { useRowSelection } from "../../shell/list/useRowSelection";
-import { toast } from "../../shell/toast/useToasts";
+import { toast, type ToastInput } from "../../shell/toast/useToasts";
 import {
   AlertDialog,
   AlertDialogCancel,
@@ -40,7 +41,7 @@ import {
 import type { ProjectReportInfo } from "./taskReport";
 import { TaskReportPanel } from "./TaskReportPanel";
 import { TaskTable } from "./TaskTable";
-import { pageTexts } from "./taskTexts";
+import { pageTexts, type PageTexts } from "./taskTexts";
 import { useTaskEditor } from "./useTaskEditor";
 
 // The data layer hands out freshly sorted lists on every render; the same records in the same
@@ -50,6 +51,16 @@ function useStableList<T>(list: readonly T[]): readonly T[] {
   const prev = ref.current;
   if (prev !== list && (prev.length !== list.length || list.some((item, i) => item !== prev[i]))) ref.current = list;
   return ref.current;
+}
+
+// How a bulk delete ends: the count of deleted tasks, as a failure when any deletion failed.
+export function bulkDeleteToast(
+  t: (key: string, params?: TranslateParams) => string,
+  result: BulkDeleteResult,
+  texts: Pick<PageTexts, "bulkDeleteError">,
+): ToastInput {
+  const title = bulkDeletedTitle(t, "bulk.entity.tasks", result);
+  return result.failed > 0 ? { title, description: texts.bulkDeleteError, variant: "destructive" } : { title };
 }
 
 export function TasksPage() {
@@ -136,9 +147,7 @@ export function TasksPage() {
     const ids = [...selection.selectedIds];
     const result = await runBulkDelete(ids, (id) => deleteTask(id));
     selection.clear();
-    const title = bulkDeletedTitle(t, "bulk.entity.tasks", result);
-    if (result.failed > 0) toast({ title, description: texts.bulkDeleteError, variant: "destructive" });
-    else toast({ title });
+    toast(bulkDeleteToast(t, result, texts));
   };
 
   const EmptyIcon = navIcons.tasks;
