@@ -21,25 +21,9 @@ const PNG = Buffer.from(
 
 let desktop;
 const scratchDirs = [];
-// Whether this build's core answers the file, dialog and backup commands yet; the tests that
-// need them are skipped, naming the reason, until it does.
-let fileServices = true;
 before(async () => {
   desktop = await startDesktop();
-  const app = await desktop.launchApp();
-  try {
-    await app.invoke("read_image_bytes", { path: "/nonexistent/tessel-probe.png" });
-  } catch (error) {
-    fileServices = !/not available in this build/.test(error.message);
-  } finally {
-    await app.quit();
-  }
 });
-const needsFileServices = (t) => {
-  if (fileServices) return false;
-  t.skip("the core of this build does not answer the file, dialog and backup commands yet");
-  return true;
-};
 after(async () => {
   await desktop?.stop();
   for (const dir of scratchDirs) rmSync(dir, { recursive: true, force: true });
@@ -189,7 +173,6 @@ describe("first run", () => {
   });
 
   test("an unreadable data file leads to the data-file step, where an existing file is opened", async (t) => {
-    if (needsFileServices(t)) return;
     // A data file with a client, left by an earlier run in another data folder.
     const earlierHome = dataHome();
     await withApp(t, desktop, async (app) => {
@@ -218,7 +201,6 @@ describe("first run", () => {
 
 describe("settings pages", () => {
   test("company details and logo are saved and still there after a restart", async (t) => {
-    if (needsFileServices(t)) return;
     const home = dataHome({ onboarding_completed: true });
     const logo = path.join(scratch(), "marca.png");
     writeFileSync(logo, PNG);
@@ -271,7 +253,6 @@ describe("settings pages", () => {
   });
 
   test("a manual backup lands in the chosen folder and restoring it brings the earlier data back", async (t) => {
-    if (needsFileServices(t)) return;
     const home = dataHome({ onboarding_completed: true });
     const folder = path.join(scratch(), "copias");
     const answers = dialogAnswers(folder);
@@ -299,7 +280,6 @@ describe("settings pages", () => {
   });
 
   test("a data file held by an instance on another computer shows its holder in the data-file section", async (t) => {
-    if (needsFileServices(t)) return;
     // The first instance runs under another host name, as on another computer sharing the file.
     const otherHome = dataHome({ onboarding_completed: true });
     const other = spawn(

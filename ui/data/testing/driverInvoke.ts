@@ -1,37 +1,12 @@
 // Runs the real core's commands through the test driver, one JSON call per line, so the data
 // layer can be checked end to end without a window.
-import { spawn, spawnSync, type ChildProcessWithoutNullStreams } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
+import { existsSync } from "node:fs";
 import path from "node:path";
 import type { Invoke } from "../bridge/transport";
 
 export const driverPath =
   process.env.TESSEL_DRIVER ?? path.resolve(import.meta.dirname, "../../../build/tests/tessel-driver");
-
-// True once the built driver answers the workspace commands these checks use (a build made
-// before the session commands existed answers that they are missing).
-export function driverAnswersCommands(): boolean {
-  if (!existsSync(driverPath)) return false;
-  const home = mkdtempSync(path.join(tmpdir(), "tessel-driver-probe-"));
-  try {
-    const empty = { clients: [], projects: [], tasks: [], members: [], budgets: [], budgetLines: [] };
-    const calls = [
-      { cmd: "workspace_bootstrap", args: {} },
-      { cmd: "workspace_save_schema", args: { schema: { schemaVersion: 1, data: empty } } },
-    ];
-    const probe = spawnSync(driverPath, [], {
-      input: calls.map((c) => `${JSON.stringify(c)}\n`).join(""),
-      env: { ...process.env, XDG_DATA_HOME: home },
-      encoding: "utf8",
-      timeout: 20_000,
-    });
-    const lines = (probe.stdout ?? "").split("\n").filter(Boolean);
-    return lines.length === calls.length && lines.every((l) => !/no commands yet|not found|not available/.test(l));
-  } finally {
-    rmSync(home, { recursive: true, force: true });
-  }
-}
 
 export interface Driver {
   invoke: Invoke;
@@ -39,9 +14,11 @@ export interface Driver {
   close(): Promise<void>;
 }
 
-export function startDriver(dataHome: string): Driver {
+// `env` is laid over the test's own environment.
+export function startDriver(dataHome: string, env: Record<string, string> = {}): Driver {
+  if (!existsSync(driverPath)) throw new Error(`the test driver is not built: ${driverPath} (scripts/build.sh builds it)`);
   const child: ChildProcessWithoutNullStreams = spawn(driverPath, [], {
-    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    env: { ...process.env, XDG_DATA_HOME: dataHome, ...env },
   });
   const pending: { resolve: (v: unknown) => void; reject: (e: unknown) => void }[] = [];
   let buffer = "";

@@ -4,11 +4,11 @@ import path from "node:path";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { createCommandClient } from "../bridge/commands";
 import { createWorkspaceOperations } from "./operations";
-import { driverAnswersCommands, startDriver, type Driver } from "../testing/driverInvoke";
+import { startDriver, type Driver } from "../testing/driverInvoke";
 import { createWorkspaceStore } from "./workspaceStore";
 
 // Against the real core, with its data folder in a temporary place.
-describe.skipIf(!driverAnswersCommands())("data layer against the real core", () => {
+describe("data layer against the real core", () => {
   let dataHome: string;
   const drivers: Driver[] = [];
 
