@@ -1,0 +1,103 @@
+import type { Budget, BudgetLine, BudgetStatus } from "../../data/workspace/types";
+import {
+  discountFallback,
+  draftLineSubtotal,
+  parseAmountInput,
+  quantityFallback,
+  taxRateFallback,
+  twoDecimalText,
+  unitPriceFallback,
+} from "./budgetMath";
+
+export interface BudgetDraft {
+  budgetStatus: BudgetStatus;
+  taxRate: string;
+  discount: string;
+  validUntil: string;
+  notes: string;
+}
+
+export interface BudgetLineDraft {
+  id: string;
+  concept: string;
+  quantity: string;
+  unitPrice: string;
+  notes: string;
+}
+
+export function draftFromBudget(budget: Budget): BudgetDraft {
+  return {
+    budgetStatus: budget.budgetStatus,
+    taxRate: twoDecimalText(budget.taxRate),
+    discount: twoDecimalText(budget.discount),
+    validUntil: budget.validUntil ?? "",
+    notes: budget.notes ?? "",
+  };
+}
+
+export function draftFromLine(line: BudgetLine): BudgetLineDraft {
+  return {
+    id: line.id,
+    concept: line.concept ?? "",
+    quantity: twoDecimalText(line.quantity),
+    unitPrice: twoDecimalText(line.unitPrice),
+    notes: line.notes ?? "",
+  };
+}
+
+// The header as the data layer stores it.
+export function headerValues(draft: BudgetDraft): Pick<Budget, "budgetStatus" | "taxRate" | "discount" | "validUntil" | "notes"> {
+  return {
+    budgetStatus: draft.budgetStatus,
+    taxRate: parseAmountInput(draft.taxRate, taxRateFallback),
+    discount: parseAmountInput(draft.discount, discountFallback),
+    validUntil: draft.validUntil === "" ? null : draft.validUntil,
+    notes: draft.notes,
+  };
+}
+
+export function lineValues(draft: BudgetLineDraft): Pick<BudgetLine, "concept" | "notes" | "quantity" | "unitPrice" | "subtotal"> {
+  return {
+    concept: draft.concept,
+    notes: draft.notes,
+    quantity: parseAmountInput(draft.quantity, quantityFallback),
+    unitPrice: parseAmountInput(draft.unitPrice, unitPriceFallback),
+    subtotal: draftLineSubtotal(draft),
+  };
+}
+
+// What the printed budget shows: the stored records with what is on screen laid over them.
+export function documentBudget(budget: Budget, draft: BudgetDraft): Budget {
+  return { ...budget, ...headerValues(draft) };
+}
+
+export function documentLines(lines: readonly BudgetLine[], drafts: readonly BudgetLineDraft[]): BudgetLine[] {
+  const byId = new Map(drafts.map((d) => [d.id, d]));
+  return lines.map((line) => {
+    const draft = byId.get(line.id);
+    return draft ? { ...line, ...lineValues(draft) } : line;
+  });
+}
+
+// Drafts follow the stored records: a record saved since the drafts were built takes its stored,
+// normalised values again; one that did not change keeps what the user is typing into it.
+export function followLines(
+  previous: readonly BudgetLineDraft[],
+  previousLines: readonly BudgetLine[],
+  lines: readonly BudgetLine[],
+): BudgetLineDraft[] {
+  const stamps = new Map(previousLines.map((l) => [l.id, l.updatedAt]));
+  const drafts = new Map(previous.map((d) => [d.id, d]));
+  return lines.map((line) => {
+    const kept = drafts.get(line.id);
+    return kept && stamps.get(line.id) === line.updatedAt ? kept : draftFromLine(line);
+  });
+}
+
+export function sameRecords<T>(a: readonly T[], b: readonly T[]): boolean {
+  return a.length === b.length && a.every((item, i) => item === b[i]);
+}
+
+export function budgetFileName(prefix: string, projectName: string, stamp: string, fold: (text: string, max: number) => string): string {
+  return `${prefix}_${fold(projectName, 60)}_${stamp}.pdf`;
+}
