@@ -89,6 +89,7 @@ export const byTestId = (id) => `//*[@data-testid=${literal(id)}]`;
 // Clicks an element; a toast lying over it is closed first, as a user would.
 export async function click(app, xpath) {
   const id = await find(app, xpath);
+  await app.execute((el) => el.scrollIntoView({ block: "center" }), { [ELEMENT]: id });
   await app.command("POST", `/element/${id}/click`, {}).catch(async (error) => {
     if (!/intercepted/.test(error.message)) throw error;
     await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((b) => b.click()));
@@ -99,10 +100,20 @@ export async function click(app, xpath) {
 
 export const clickButton = (app, text) => click(app, `//button[contains(normalize-space(.), ${literal(text)}) and not(@disabled)]`);
 
+// Puts `text` into a field as typing would: the field takes the focus, its value changes with an
+// input event (which the page's controlled fields listen to), and the focus stays there.
 export async function typeInto(app, xpath, text) {
   const id = await find(app, xpath);
-  await app.command("POST", `/element/${id}/clear`, {});
-  if (text !== "") await app.command("POST", `/element/${id}/value`, { text });
+  await app.execute(
+    (el, text) => {
+      el.focus();
+      const proto = el instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+      Object.getOwnPropertyDescriptor(proto, "value").set.call(el, text);
+      el.dispatchEvent(new Event("input", { bubbles: true }));
+    },
+    { [ELEMENT]: id },
+    text,
+  );
 }
 
 // Moves the focus away from the focused field, which saves it.

@@ -162,7 +162,8 @@ describe("project sheet", () => {
           total: document.querySelector('[data-testid="total-total"]').textContent.replace(/\u00a0/g, " "),
           taxLabel: document.querySelector('[data-testid="total-tax"]').previousElementSibling.textContent,
         }));
-        await until(async () => JSON.stringify(await shown()) === JSON.stringify(expected), { what: "the totals" }).catch(async (e) => {
+        const same = (a, b) => Object.keys(b).every((key) => JSON.stringify(a[key]) === JSON.stringify(b[key]));
+        await until(async () => same(await shown(), expected), { what: "the totals" }).catch(async (e) => {
           throw new Error(`${e.message}: ${JSON.stringify(await shown())}`);
         });
         const data = await until(async () => {
@@ -194,6 +195,41 @@ describe("project sheet", () => {
       assert.equal((await stored(app)).projects[0].status, "completed");
       assert.match(await app.execute(() => document.querySelector('[data-testid="sheet-tasks"]').textContent), /Pintar/);
       assert.match(await app.execute(() => document.querySelector('[data-testid="sheet-client"]').textContent), /600 000 000/);
+    }, { dataHome: dataHome() });
+  });
+
+  test("the budget and the project sheet are printed through the preview", async (t) => {
+    const owner = client({ name: "Museo Marítimo" });
+    const model = project({ name: "Faro 1:100 (réplica)", clientId: owner.id });
+    const stamp = "2026-01-01T00:00:00.000Z";
+    await withApp(t, desktop, async (app) => {
+      await seed(app, {
+        clients: [owner],
+        projects: [model],
+        tasks: [task({ projectId: model.id, title: "Pintar" })],
+        budgets: [{ projectId: model.id, budgetStatus: "sent", taxRate: 21, discount: 0, validUntil: null, notes: "", createdAt: stamp, updatedAt: stamp }],
+        budgetLines: [{ id: "00000000-0000-4000-8000-0000000000fe", projectId: model.id, order: 1, concept: "Casco", quantity: 2, unitPrice: 10, subtotal: 20, notes: "", createdAt: stamp, updatedAt: stamp }],
+      }, `/proyectos/${model.id}`);
+      const previewShown = (title) =>
+        until(() => app.execute((title) => {
+          const preview = document.querySelector('[data-testid="pdf-preview"]');
+          return !!preview && preview.textContent.includes(title) && document.querySelectorAll('[data-testid="pdf-preview-pages"] > *').length > 0;
+        }, title), { what: `the preview "${title}" with its pages`, timeoutMs: 90000 });
+      const closePreview = async () => {
+        await click(app, byTestId("pdf-preview-close"));
+        await waitIn(app, "the preview to close", () => !document.querySelector('[data-testid="pdf-preview"]'));
+      };
+
+      await click(app, byTestId("budget-print"));
+      await toastText(app, "Vista previa lista");
+      await previewShown("Presupuesto del proyecto");
+      await closePreview();
+
+      await click(app, byTestId("sheet-print"));
+      assert.match(await toastText(app, "Vista previa lista"), /Revisa la ficha del proyecto/);
+      await previewShown("Proyecto");
+      await closePreview();
+      await waitIn(app, "the buttons enabled again", () => !document.querySelector('[data-testid="sheet-print"]').disabled);
     }, { dataHome: dataHome() });
   });
 });

@@ -1,5 +1,5 @@
 import { FileText, Loader2, Plus, Printer, Trash2 } from "lucide-react";
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { useApp } from "../../data/settings/appContext";
 import { loadSettings } from "../../data/settings/settings";
 import { useBudgets } from "../../data/workspace/hooks";
@@ -11,8 +11,8 @@ import { DateField } from "../../shell/widgets/DateField";
 import { Input, Textarea } from "../../shell/widgets/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../shell/widgets/select";
 import { StatusBadge } from "../projects/ProjectTable";
-import { fileDateStamp, runExportFlow, runPrintFlow, safeFileNamePart } from "../projects/documentFlow";
-import { renderBudgetDocument, showDocumentPreview } from "./budgetDocument";
+import { fileDateStamp, renderBudgetPdf as renderBudgetDocument, safeFileNamePart } from "../../documents";
+import { runExportFlow, runPrintFlow } from "../projects/documentFlow";
 import {
   budgetFileName,
   documentBudget,
@@ -21,6 +21,7 @@ import {
   followLines,
   headerValues,
   lineValues,
+  sameDraft,
   sameRecords,
   type BudgetDraft,
   type BudgetLineDraft,
@@ -50,15 +51,24 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     source: budget,
     draft: budget ? draftFromBudget(budget) : null,
   }));
+  // What each running save sent, so that its answer does not wipe what was typed meanwhile.
+  const sentHeader = useRef<BudgetDraft | null>(null);
+  const sentLines = useRef(new Map<string, BudgetLineDraft>());
   let draft = header.draft;
   if (header.source !== budget) {
-    draft = budget ? (header.draft && header.source?.updatedAt === budget.updatedAt ? header.draft : draftFromBudget(budget)) : null;
+    const unchanged = header.source?.updatedAt === budget?.updatedAt;
+    const typedSince = sentHeader.current !== null && !sameDraft(header.draft, sentHeader.current);
+    draft = budget ? (header.draft && (unchanged || typedSince) ? header.draft : draftFromBudget(budget)) : null;
+    if (!unchanged) sentHeader.current = null;
     setHeader({ source: budget, draft });
   }
   const [lineState, setLineState] = useState(() => ({ source: lines, drafts: followLines([], [], lines) }));
   let lineDrafts = lineState.drafts;
   if (!sameRecords(lineState.source, lines)) {
-    lineDrafts = followLines(lineState.drafts, lineState.source, lines);
+    lineDrafts = followLines(lineState.drafts, lineState.source, lines, sentLines.current);
+    for (const line of lines) {
+      if (lineState.source.find((l) => l.id === line.id)?.updatedAt !== line.updatedAt) sentLines.current.delete(line.id);
+    }
     setLineState({ source: lines, drafts: lineDrafts });
   }
 
@@ -76,6 +86,7 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     if (!budget || !draft) return;
     const next = { ...draft, ...changes };
     setHeader((current) => ({ ...current, draft: next }));
+    sentHeader.current = next;
     const saved = await budgets.updateBudget(projectId, headerValues(next));
     if (!saved) fail(text.saveError);
   };
@@ -88,6 +99,7 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     const line = lineDrafts.find((d) => d.id === id);
     if (!line) return;
     setBusyLine(id);
+    sentLines.current.set(id, line);
     const saved = await budgets.updateBudgetLine(id, lineValues(line));
     if (!saved) fail(text.lineSaveError);
     setBusyLine(null);
@@ -142,7 +154,7 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     await runPrintFlow({
       render: renderBudgetPdf,
       fileName,
-      preview: (pdf, name) => showDocumentPreview(pdf, name, text.previewTitle),
+      title: text.previewTitle,
       done: { title: text.previewReady, description: text.previewReadyDesc },
       failed: { title: text.printError, description: text.printErrorDesc },
     });

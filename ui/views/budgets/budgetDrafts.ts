@@ -79,18 +79,28 @@ export function documentLines(lines: readonly BudgetLine[], drafts: readonly Bud
   });
 }
 
-// Drafts follow the stored records: a record saved since the drafts were built takes its stored,
-// normalised values again; one that did not change keeps what the user is typing into it.
+export function sameDraft<T extends object>(a: T | null | undefined, b: T | null | undefined): boolean {
+  if (!a || !b) return a === b;
+  return (Object.keys(a) as (keyof T)[]).every((key) => a[key] === b[key]);
+}
+
+// Drafts follow the stored records: a record saved since the drafts were built shows its stored,
+// normalised values again, unless the user has typed into it since its save was sent; a record
+// that did not change keeps what the user is typing into it.
 export function followLines(
   previous: readonly BudgetLineDraft[],
   previousLines: readonly BudgetLine[],
   lines: readonly BudgetLine[],
+  sent: ReadonlyMap<string, BudgetLineDraft> = new Map(),
 ): BudgetLineDraft[] {
   const stamps = new Map(previousLines.map((l) => [l.id, l.updatedAt]));
   const drafts = new Map(previous.map((d) => [d.id, d]));
   return lines.map((line) => {
     const kept = drafts.get(line.id);
-    return kept && stamps.get(line.id) === line.updatedAt ? kept : draftFromLine(line);
+    if (!kept) return draftFromLine(line);
+    if (stamps.get(line.id) === line.updatedAt) return kept;
+    const sentDraft = sent.get(line.id);
+    return sentDraft && !sameDraft(kept, sentDraft) ? kept : draftFromLine(line);
   });
 }
 

@@ -5,7 +5,7 @@ import { loadSettings, resolveLogoSource } from "../../data/settings/settings";
 import type { Client, Project } from "../../data/workspace/types";
 import { Button } from "../../shell/widgets/button";
 import { runExportFlow, runPrintFlow } from "../projects/documentFlow";
-import { renderCalendarDocument, showDocumentPreview } from "./calendarDocument";
+import { renderDeliveryCalendarPdf } from "../../documents";
 import { calendarFileName, countDeliveries, groupDeliveriesByDay } from "./deliveries";
 import { DeliveryCalendar } from "./DeliveryCalendar";
 import { monthName } from "./monthGrid";
@@ -38,7 +38,7 @@ export function OperationalCalendarPanel(props: OperationalCalendarPanelProps) {
 
   const render = async () => {
     const companySettings = await loadSettings();
-    return renderCalendarDocument({
+    return renderDeliveryCalendarPdf({
       month,
       year,
       deliveriesByDay,
@@ -55,7 +55,7 @@ export function OperationalCalendarPanel(props: OperationalCalendarPanelProps) {
     await runPrintFlow({
       render,
       fileName,
-      preview: (pdf, file) => showDocumentPreview(pdf, file, previewTitle),
+      title: previewTitle,
       done: { title: previewReady, description: previewReadyDesc },
       failed: { title: t("preview.error"), description: previewErrorDesc },
     });

@@ -11,9 +11,9 @@ import { toast } from "../../shell/toast/useToasts";
 import { Button } from "../../shell/widgets/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../shell/widgets/select";
 import { BudgetEditor } from "../budgets/BudgetEditor";
-import { fileDateStamp, runExportFlow, runPrintFlow, safeFileNamePart } from "./documentFlow";
+import { fileDateStamp, renderProjectPdf, safeFileNamePart } from "../../documents";
+import { runExportFlow, runPrintFlow } from "./documentFlow";
 import { projectStatuses } from "./projectForm";
-import { renderProjectDocument, showDocumentPreview } from "./projectDocument";
 import { projectSheetText } from "./projectSheetText";
 import { projectStatusFamily } from "./projectsText";
 import { StatusBadge } from "./ProjectTable";
@@ -79,7 +79,7 @@ export function ProjectDetailPage() {
   const renderProjectSheetPdf = async () => {
     if (!project || !client) throw new Error(text.notFound);
     const companySettings = await loadSettings();
-    return renderProjectDocument({
+    return renderProjectPdf({
       client,
       project,
       tasks,
@@ -96,7 +96,7 @@ export function ProjectDetailPage() {
     await runPrintFlow({
       render: renderProjectSheetPdf,
       fileName,
-      preview: (pdf, name) => showDocumentPreview(pdf, name, text.previewTitle),
+      title: text.previewTitle,
       done: { title: text.previewReady, description: text.previewReadyDesc },
       failed: { title: text.printError, description: text.printErrorDesc },
     });
