@@ -43,20 +43,6 @@ export function createCommandClient(invoke: Invoke = bridgeInvoke): CommandClien
 }
 
 export const commandClient = createCommandClient();
-export const {
-  workspaceBootstrap,
-  workspaceGetSnapshot,
-  workspaceSetCurrentPath,
-  workspaceGetDefaultPath,
-  workspacePickSavePath,
-  workspacePickOpenPath,
-  workspaceOpenCurrentFolder,
-  workspaceSaveSchema,
-  backupPickFolder,
-  backupPickOpenPath,
-  backupCreate,
-  backupRestore,
-  pdfPickSavePath,
-  pdfWriteFile,
-  readImageBytes,
-} = commandClient;
+// The workspace and backup commands are reached through the workspace store, which orders them;
+// the file commands the pages call directly are these.
+export const { pdfPickSavePath, pdfWriteFile, readImageBytes } = commandClient;
