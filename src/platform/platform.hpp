@@ -61,9 +61,29 @@ std::string random_uuid_v4();
 // Whether a path exists. A failing test (not a plain "no") is an error.
 Expected<bool, SysError> path_exists(const std::filesystem::path& path);
 
-// Creates a new file (failing when it already exists), writes all bytes, flushes them
-// to the disk and closes it. A partly written file stays behind on a write failure.
-Status<SysError> create_new_file(const std::filesystem::path& path, std::string_view bytes);
+// Creates a new file (failing when it already exists) with `mode` (less the umask), writes all
+// bytes, flushes them to the disk and closes it. A partly written file stays behind on a write failure.
+Status<SysError> create_new_file(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
+
+// Replaces a file's content so that its path holds either the complete old file or the complete
+// new one at every instant, also across a power cut: the bytes go to a new hidden file beside it
+// (".tessel-XXXXXXXX.tmp", short, so that a name near the length limit still leaves room), are
+// flushed to the disk, and that file is renamed over the path; then the folder is flushed. A file
+// that replaces another keeps the permissions the user gave the old one; a new one gets
+// `new_file_mode` (less the umask). The temporary file never stays behind on a failure.
+Status<SysError> write_file_replacing(const std::filesystem::path& path, std::string_view bytes,
+                                      unsigned new_file_mode = 0644);
+
+// A second name for a file (a hard link); fails where the name exists or the file system has none.
+Status<SysError> hard_link(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Gives a file the name `to` unless that name is already taken (false then), never replacing
+// another file: a hard link and the removal of the old name, or, on a file system without hard
+// links, a test of the name and a rename.
+Expected<bool, SysError> move_to_unused_name(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The absolute path without symbolic links, "." or ".."; nullopt when it cannot be resolved.
+std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& path);
 
 // Reads a whole file. Only regular files are read: a folder, a named pipe or a device is
 // refused at once (opened without blocking, then checked), and so is a file larger than

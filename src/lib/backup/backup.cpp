@@ -1,8 +1,6 @@
 #include "lib/backup/backup.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <system_error>
 
 #include "base/core_log.hpp"
 #include "base/path_names.hpp"
@@ -37,26 +35,19 @@ Expected<std::string, FileError> backup_data_path(AppServices& app) {
 }
 
 // Gives the finished temporary copy its final name without ever replacing another backup:
-// link() fails when the name is taken, and the next suffix is tried.
-Expected<std::filesystem::path, int> publish(const std::filesystem::path& temp, const std::filesystem::path& folder,
-                                             const std::string& stem) {
+// a taken name moves on to the next suffix.
+Expected<std::filesystem::path, platform::SysError> publish(const std::filesystem::path& temp,
+                                                            const std::filesystem::path& folder,
+                                                            const std::string& stem) {
+  using Result = Expected<std::filesystem::path, platform::SysError>;
   for (int n = 1; n < 1000; ++n) {
     const std::string name = stem + (n == 1 ? "" : "_" + std::to_string(n)) + ".tesselbackup";
     const std::filesystem::path target = folder / name;
-    if (::link(temp.c_str(), target.c_str()) == 0) {
-      ::unlink(temp.c_str());
-      return target;
-    }
-    if (errno == EEXIST) continue;
-    if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK) return Expected<std::filesystem::path, int>::failure(errno);
-    // No hard links on this file system: test the name, then rename.
-    auto exists = platform::path_exists(target);
-    if (!exists) return Expected<std::filesystem::path, int>::failure(exists.error().code);
-    if (exists.value()) continue;
-    if (::rename(temp.c_str(), target.c_str()) == 0) return target;
-    return Expected<std::filesystem::path, int>::failure(errno);
+    auto moved = platform::move_to_unused_name(temp, target);
+    if (!moved) return Result::failure(moved.error());
+    if (moved.value()) return target;
   }
-  return Expected<std::filesystem::path, int>::failure(EEXIST);
+  return Result::failure(platform::sys_error(std::make_error_code(std::errc::file_exists)));
 }
 
 }  // namespace
@@ -134,7 +125,7 @@ Expected<BackupInfo, FileError> create_backup(AppServices& app, RuntimeState& /*
   if (!published) {
     (void)platform::remove_file(temp);
     return fail(FileError::io("No se pudo escribir '" + path_to_text(first_name) +
-                              "': " + platform::sys_error(published.error()).message));
+                              "': " + published.error().message));
   }
   platform::sync_parent_folder(published.value());
 

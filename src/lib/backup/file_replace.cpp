@@ -1,9 +1,5 @@
 #include "lib/backup/file_replace.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/io_error.hpp"
 #include "platform/platform.hpp"
 
@@ -35,7 +31,7 @@ Expected<std::optional<std::filesystem::path>, FileError> keep_previous(const st
   if (!exists) return Result::failure(classify_io_error(exists.error()));
   if (!exists.value()) return std::optional<std::filesystem::path>();
   const std::filesystem::path kept = sibling_path(target, ".bak");
-  if (::link(target.c_str(), kept.c_str()) == 0) return std::optional<std::filesystem::path>(kept);
+  if (platform::hard_link(target, kept)) return std::optional<std::filesystem::path>(kept);
   // File systems without hard links get a copy instead.
   auto copied = copy_to_new_file(target, kept);
   if (!copied) return Result::failure(copied.error());
@@ -53,17 +49,10 @@ Status<FileError> replace_file(const std::filesystem::path& source, const std::f
   if (target.has_parent_path()) {
     if (auto made = platform::create_folders(target.parent_path()); !made) return classified(made.error());
   }
-  const std::filesystem::path copy = sibling_path(target, ".tmp-copy");
-  if (auto copied = copy_to_new_file(source, copy); !copied) return copied;
-  auto kept = keep_previous(target);
-  if (!kept) {
-    (void)platform::remove_file(copy);
-    return Status<FileError>::failure(kept.error());
-  }
-  auto moved = move_into_place(copy, target);
-  if (!moved) (void)platform::remove_file(copy);
-  if (kept.value()) (void)platform::remove_file(*kept.value());
-  return moved;
+  auto bytes = platform::read_whole_file(source);
+  if (!bytes) return classified(bytes.error());
+  if (auto written = platform::write_file_replacing(target, bytes.value()); !written) return classified(written.error());
+  return success<FileError>();
 }
 
 void remove_wal_files(const std::filesystem::path& data_path) {

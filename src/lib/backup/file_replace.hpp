@@ -22,9 +22,8 @@ Expected<std::optional<std::filesystem::path>, FileError> keep_previous(const st
 // Moves a finished file that lies beside the target over it in one rename and flushes the folder.
 Status<FileError> move_into_place(const std::filesystem::path& prepared, const std::filesystem::path& target);
 
-// Makes the target a copy of the source: copied beside it first ("{target}.tmp-copy-{uuid}"),
-// then renamed over it. The previous file is kept under a ".bak-" name until the rename
-// succeeded and then deleted. Missing parent folders are created.
+// Makes the target a copy of the source, replaced in one step (platform::write_file_replacing):
+// the previous file stays whole until the copy is complete. Missing parent folders are created.
 Status<FileError> replace_file(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Deletes SQLite's "-wal" and "-shm" companions of a data file; reports nothing.

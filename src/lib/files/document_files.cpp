@@ -1,13 +1,5 @@
 #include "lib/files/document_files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
 #include "base/path_names.hpp"
 #include "base/text.hpp"
 #include "lib/session/workspace_config.hpp"
@@ -18,46 +10,16 @@
 namespace tessel {
 namespace {
 
-std::string errno_text(int code) { return platform::sys_error(code).message; }
-
-// Writes every byte to an open descriptor; the errno of the first failure, or 0.
-int write_all(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
+std::string_view as_text(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
 
 Status<> pdf_write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const std::filesystem::path target = ensure_pdf_extension(path);
-  const std::filesystem::path folder = target.parent_path();
-  // A short hidden name, so that a target name near the length limit still leaves room for it.
-  const std::filesystem::path temp =
-      folder / (".tessel-" + platform::random_uuid_v4().substr(0, 8) + ".tmp");
-
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return Status<>::failure(errno_text(errno));
   // A document that replaces another keeps the permissions the user gave the old one.
-  struct stat old{};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
-
-  int err = write_all(fd, bytes);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    return Status<>::failure(errno_text(err));
-  }
-  platform::sync_parent_folder(target);
+  auto written = platform::write_file_replacing(ensure_pdf_extension(path), as_text(bytes), 0666);
+  if (!written) return Status<>::failure(written.error().message);
   return success<std::string>();
 }
 
@@ -95,17 +57,10 @@ Expected<std::string> pdf_write_temp_and_open(const std::string& suggested_file_
   const std::filesystem::path file =
       folder.value() / (platform::random_uuid_v4() + "_" + temp_document_name(suggested_file_name));
 
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return Expected<std::string>::failure(errno_text(errno));
-  int err = write_all(fd, bytes);
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) return Expected<std::string>::failure(errno_text(err));
+  auto written = platform::create_new_file(file, as_text(bytes), 0600);
+  if (!written) return Expected<std::string>::failure(written.error().message);
 
-  std::filesystem::path opened = file;
-  if (char* real = ::realpath(file.c_str(), nullptr)) {
-    opened = real;
-    std::free(real);
-  }
+  const std::filesystem::path opened = platform::resolved_path(file).value_or(file);
 
   std::vector<std::string> failures;
   auto launched = platform::launch_default_application(opened);

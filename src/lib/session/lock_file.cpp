@@ -256,14 +256,9 @@ void refresh_lock_file(const ActiveLock& lock) {
   auto current = read_lock_file(lock.lock_path);
   if (!current || current->ownerToken != lock.owner_token) return;
   LockFileData fresh = new_record(lock.owner_token);
-  // Written beside it and renamed over it, so a reader never meets a half-written record
+  // Replaced, never removed and rewritten, so a reader never meets a half-written record
   // and the file never disappears for an exclusive create elsewhere to slip in.
-  std::filesystem::path temp(lock.lock_path.native() + ".tmp-" + platform::random_uuid_v4());
-  if (!platform::create_new_file(temp, lock_file_data_to_json(fresh))) {
-    (void)platform::remove_file(temp);
-    return;
-  }
-  if (!platform::rename_path(temp, lock.lock_path)) (void)platform::remove_file(temp);
+  (void)platform::write_file_replacing(lock.lock_path, lock_file_data_to_json(fresh));
 }
 
 }  // namespace tessel

@@ -162,24 +162,8 @@ Status<FileError> write_workspace_config(const std::filesystem::path& config_pat
   if (config_path.has_parent_path()) {
     if (auto made = platform::create_folders(config_path.parent_path()); !made) return failure(made.error());
   }
-  const std::string content = workspace_config_to_json(db_path);
-  const std::filesystem::path temp(config_path.native() + ".tmp-" + platform::random_uuid_v4());
-  if (auto created = platform::create_new_file(temp, content); !created) return failure(created.error());
-
-  auto exists = platform::path_exists(config_path);
-  if (!exists) return failure(exists.error());
-  std::optional<std::filesystem::path> aside;
-  if (exists.value()) {
-    aside = std::filesystem::path(config_path.native() + ".bak-" + platform::random_uuid_v4());
-    if (auto moved = platform::rename_path(config_path, *aside); !moved) return failure(moved.error());
-  }
-  if (auto renamed = platform::rename_path(temp, config_path); !renamed) {
-    if (aside) (void)platform::rename_path(*aside, config_path);
-    (void)platform::remove_file(temp);
-    return failure(renamed.error());
-  }
-  platform::sync_parent_folder(config_path);
-  if (aside) (void)platform::remove_file(*aside);
+  auto written = platform::write_file_replacing(config_path, workspace_config_to_json(db_path));
+  if (!written) return failure(written.error());
   return success<FileError>();
 }
 

@@ -1,16 +1,5 @@
 #include "lib/settings/settings_store.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <random>
-#include <sstream>
-#include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "base/json_document.hpp"
 #include "platform/platform.hpp"
 
@@ -20,15 +9,13 @@ namespace {
 // Far above any real settings object, logo included.
 constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 20;
 
-std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
-
 // Caller holds store.mutex. The file is read once; afterwards the in-memory entries are the
 // truth, since every change the interface or the backup service makes goes through them.
 Status<> load_locked(SettingsStore& store) {
   if (store.loaded) return success<std::string>();
-  std::error_code ec;
-  if (!std::filesystem::exists(store.file, ec)) {
-    if (ec) return Status<>::failure(store.file.string() + ": " + ec.message());
+  auto exists = platform::path_exists(store.file);
+  if (!exists) return Status<>::failure(store.file.string() + ": " + exists.error().message);
+  if (!exists.value()) {
     store.entries = nlohmann::json::object();
     store.loaded = true;
     return success<std::string>();
@@ -54,49 +41,14 @@ Status<> load_locked(SettingsStore& store) {
   return success<std::string>();
 }
 
-std::string temp_sibling(const std::filesystem::path& target) {
-  std::random_device rd;
-  std::ostringstream name;
-  name << target.filename().string() << ".tmp-" << std::hex << rd() << rd();
-  return (target.parent_path() / name.str()).string();
-}
-
-// Writes all bytes to a new file, flushes it to disk, then renames it over the target so a
-// reader never sees a half-written settings file.
+// A reader never sees a half-written settings file.
 Status<> write_replacing(const std::filesystem::path& target, const std::string& bytes) {
-  std::error_code ec;
   if (!target.parent_path().empty()) {
-    std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return Status<>::failure(target.parent_path().string() + ": " + ec.message());
+    auto made = platform::create_folders(target.parent_path());
+    if (!made) return Status<>::failure(target.parent_path().string() + ": " + made.error().message);
   }
-  const std::string tmp = temp_sibling(target);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return Status<>::failure(tmp + ": " + errno_text(errno));
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return Status<>::failure(target.string() + ": " + errno_text(err));
-  };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return Status<>::failure(target.string() + ": " + errno_text(err));
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return Status<>::failure(target.string() + ": " + errno_text(err));
-  }
+  auto written = platform::write_file_replacing(target, bytes);
+  if (!written) return Status<>::failure(target.string() + ": " + written.error().message);
   return success<std::string>();
 }
 

@@ -46,21 +46,86 @@ Expected<bool, SysError> path_exists(const std::filesystem::path& path) {
   return fail_errno<bool>(errno);
 }
 
-Status<SysError> create_new_file(const std::filesystem::path& path, std::string_view bytes) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (fd.fd < 0) return fail_errno<Unit>(errno);
+namespace {
+
+// Writes every byte to an open descriptor; the errno of the first failure, or 0.
+int write_all(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd.fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail_errno<Unit>(errno);
+      return errno;
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd.fd) != 0) return fail_errno<Unit>(errno);
-  if (::close(fd.release()) != 0) return fail_errno<Unit>(errno);
+  return 0;
+}
+
+// Creates the file, writes, flushes and closes it; the errno of the first failure, or 0.
+// `before_write` may adjust the fresh descriptor (its permissions, for instance).
+template <class Adjust>
+int write_new_file(const std::filesystem::path& path, std::string_view bytes, unsigned mode, Adjust before_write) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode)));
+  if (fd.fd < 0) return errno;
+  before_write(fd.fd);
+  if (int err = write_all(fd.fd, bytes); err != 0) return err;
+  if (::fsync(fd.fd) != 0) return errno;
+  if (::close(fd.release()) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
+Status<SysError> create_new_file(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+  if (int err = write_new_file(path, bytes, mode, [](int) {}); err != 0) return fail_errno<Unit>(err);
   return ok();
+}
+
+Status<SysError> write_file_replacing(const std::filesystem::path& path, std::string_view bytes,
+                                      unsigned new_file_mode) {
+  const std::filesystem::path temp = path.parent_path() / (".tessel-" + random_uuid_v4().substr(0, 8) + ".tmp");
+  struct stat old{};
+  const bool replaces = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  int err = write_new_file(temp, bytes, new_file_mode, [&](int fd) {
+    if (replaces) (void)::fchmod(fd, old.st_mode & 07777);
+  });
+  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    return fail_errno<Unit>(err);
+  }
+  sync_parent_folder(path);
+  return ok();
+}
+
+Status<SysError> hard_link(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) return fail_errno<Unit>(errno);
+  return ok();
+}
+
+Expected<bool, SysError> move_to_unused_name(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // link() fails when the name is taken, so no other file is ever replaced.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK) return fail_errno<bool>(errno);
+  // No hard links on this file system: test the name, then rename.
+  auto exists = path_exists(to);
+  if (!exists) return Expected<bool, SysError>::failure(exists.error());
+  if (exists.value()) return false;
+  if (::rename(from.c_str(), to.c_str()) != 0) return fail_errno<bool>(errno);
+  return true;
+}
+
+std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::filesystem::path out(real);
+  std::free(real);
+  return out;
 }
 
 SysError not_regular_file_error() { return SysError{EINVAL, "No es un archivo regular"}; }

@@ -73,7 +73,7 @@ struct RestoreFixture : tessel::testing::ConfiguredDataFolder {
     for (const auto& e : fs::directory_iterator(data_path.parent_path())) {
       const std::string name = e.path().filename().string();
       if (name.find(".bak-") != std::string::npos || name.find(".restore-") != std::string::npos ||
-          name.find(".tmp-") != std::string::npos)
+          name.find(".tmp-") != std::string::npos || name.starts_with(".tessel-"))
         out.push_back(name);
     }
     return out;
