@@ -27,10 +27,19 @@ export interface BulkDeleteOptions {
   deleteOne: (id: string) => Promise<BulkDeleteOutcome | boolean | undefined>;
   // The clients page warns that a client takes its projects, tasks and budgets with it.
   cascadeWarning?: boolean;
+  // Given, a run in which some deletions failed (not merely refused) ends with the failure toast,
+  // this text as its description; without it failures are only left out of the count.
+  failedDescription?: (failed: number) => string;
 }
 
 // The bar over a list page's table and its confirmation, wired the same way on every list page.
-export function useBulkDelete({ selection, entityKey, deleteOne, cascadeWarning = false }: BulkDeleteOptions): {
+export function useBulkDelete({
+  selection,
+  entityKey,
+  deleteOne,
+  cascadeWarning = false,
+  failedDescription,
+}: BulkDeleteOptions): {
   bar: ReactNode;
   dialog: ReactNode;
 } {
@@ -43,7 +52,12 @@ export function useBulkDelete({ selection, entityKey, deleteOne, cascadeWarning 
     setBusy(true);
     try {
       const result = await runBulkDelete(selection.selectedIds, deleteOne);
-      toast({ title: bulkDeletedTitle(t, entityKey, result) });
+      const title = bulkDeletedTitle(t, entityKey, result);
+      if (failedDescription && result.failed > 0) {
+        toast({ title, description: failedDescription(result.failed), variant: "destructive" });
+      } else {
+        toast({ title });
+      }
     } finally {
       selection.clear();
       setOpen(false);
