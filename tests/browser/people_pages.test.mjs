@@ -175,6 +175,8 @@ describe("clients page", () => {
       assert.equal(sheet.heading, "José Martín");
       assert.match(sheet.text, /Teléfono600 111 222/);
       assert.match(sheet.text, /Este cliente no tiene proyectos aun\./);
+      await clickButton(app, "Nuevo Proyecto");
+      await until(async () => (await app.url()).endsWith(`/proyectos?clientId=${jose.id}`), { what: "the projects page for the client" });
     }, { dataHome: dataHome() });
   });
 
@@ -267,6 +269,36 @@ describe("employees page", () => {
     await withApp(t, desktop, async (app) => {
       const { schema: stored } = await app.invoke("workspace_bootstrap");
       assert.deepEqual(stored.data.members.map((m) => m.name).sort(), ["Ana", "Marta"]);
+    }, { dataHome: home });
+  });
+});
+
+describe("employee dialog", () => {
+  test("a new employee with a picked birth date shows its age, and the switch turns it inactive", async (t) => {
+    const home = dataHome();
+    await withApp(t, desktop, async (app) => {
+      await open(app, "/empleados");
+      await clickButton(app, "Añadir primer empleado");
+      // A blank name is refused and the dialog stays.
+      await typeInto(app, '//*[@id="member-name"]', "   ");
+      await clickButton(app, "Crear", '//*[@role="dialog"]');
+      assert.match(await toastText(app, "Error"), /El nombre es obligatorio\./);
+      await typeInto(app, '//*[@id="member-name"]', "Ana");
+      await typeInto(app, '//*[@id="member-last-name"]', "Pérez");
+      assert.equal(await app.execute(() => document.getElementById("member-age").value), "Sin fecha");
+      await click(app, '//*[@id="member-birth"]');
+      // The first day of this month: nobody born then is a year old yet.
+      await click(app, '//*[@role="dialog"]//td[not(@data-outside)]//button[normalize-space(.)="1"]');
+      await waitIn(app, "the age", () => document.getElementById("member-age").value === "0 anos");
+      await clickButton(app, "Crear", '//*[@role="dialog"]');
+      await toastText(app, "Empleado creado");
+      await dialogGone(app);
+      await waitForRows(app, ["Pérez, Ana"], (text) => text.split("Nacimiento")[0]);
+      assert.equal(await app.execute(() => document.querySelector(".app-table-panel tbody tr").cells[2].textContent), "0");
+
+      await click(app, '//button[@role="switch"][@aria-label="Cambiar estado de Pérez, Ana"]');
+      await toastText(app, "Empleado desactivado");
+      await waitIn(app, "the inactive badge", () => document.querySelector(".app-table-panel tbody tr").textContent.includes("Inactivo"));
     }, { dataHome: home });
   });
 });
