@@ -287,6 +287,8 @@ describe("employee dialog", () => {
       await typeInto(app, '//*[@id="member-last-name"]', "Pérez");
       assert.equal(await app.execute(() => document.getElementById("member-age").value), "Sin fecha");
       await click(app, '//*[@id="member-birth"]');
+      // The calendar slides in; a day is picked once it stands still.
+      await waitIn(app, "the calendar", () => !!document.querySelector("[data-day]") && document.getAnimations().length === 0);
       // The first day of this month: nobody born then is a year old yet.
       await click(app, '//*[@role="dialog"]//td[not(@data-outside)]//button[normalize-space(.)="1"]');
       await waitIn(app, "the age", () => document.getElementById("member-age").value === "0 anos");
