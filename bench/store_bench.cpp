@@ -3,10 +3,10 @@
 // back with plain SELECTs (the same queries and orders) into the same records, with no
 // checks. Prints each timing as a ratio of store to baseline, and the peak memory.
 //
-// The store's save does more than the baseline by its contract: it reads the document's
-// JSON into records first and reads the whole file back after the commit. Its load builds
-// the document's JSON value; the "rows" column times the store's table readers alone
-// (the same reading rules, into records), to tell the two costs apart.
+// The store's save does more than the baseline by its contract: it empties the tables and
+// reads the whole file back after the commit. Save and load are the record forms the
+// commands use (save_workspace_document, load_workspace_document); the "json" column times
+// load_workspace, which also builds the document's generic JSON value, for comparison.
 //
 // Times are the CPU time of the running thread, so that other processes competing for the
 // machine stretch neither side; waiting for the disk is left out of both alike. With
@@ -369,11 +369,10 @@ int main(int argc, char** argv) {
 
   if (!as_json) {
     std::printf("%9s %9s %9s %6s %9s %9s %6s %9s %6s %9s\n", "records", "save ms", "base ms", "ratio", "load ms",
-                "base ms", "ratio", "rows ms", "ratio", "peak MiB");
+                "base ms", "ratio", "json ms", "ratio", "peak MiB");
   }
   for (std::size_t size : sizes) {
     const WorkspaceData data = make_workspace(size);
-    const StorageSchema document{1, workspace_data_to_json(data)};
     std::vector<double> save, base_save, load, base_load, rows;
     for (int round = 0; round <= rounds; ++round) {
       const bool counted = round > 0;
@@ -385,8 +384,9 @@ int main(int argc, char** argv) {
       }
       Connection c = fresh_file(path);
       {
+        WorkspaceDocument copy{1, data};
         const auto start = Clock::now();
-        auto saved = save_workspace(c, document);
+        auto saved = save_workspace_document(c, std::move(copy));
         if (counted) save.push_back(ms_since(start));
         check(saved.ok(), "save_workspace");
       }
@@ -398,21 +398,15 @@ int main(int argc, char** argv) {
       }
       {
         const auto start = Clock::now();
-        auto loaded = load_workspace(c);
+        auto loaded = load_workspace_document(c);
         if (counted) load.push_back(ms_since(start));
-        check(loaded.ok(), "load_workspace");
+        check(loaded.ok() && count(loaded.value().data) == count(data), "load_workspace_document");
       }
       {
         const auto start = Clock::now();
-        WorkspaceData read;
-        read.clients = load_clients(c).value();
-        read.projects = load_projects(c).value();
-        read.tasks = load_tasks(c).value();
-        read.members = load_members(c).value();
-        read.budgets = load_budgets(c).value();
-        read.budgetLines = load_budget_lines(c).value();
+        auto loaded = load_workspace(c);
         if (counted) rows.push_back(ms_since(start));
-        check(count(read) == count(data), "table readers");
+        check(loaded.ok(), "load_workspace");
       }
     }
     const double s = median(save), bs = median(base_save), l = median(load), bl = median(base_load), r = median(rows);

@@ -88,28 +88,57 @@ Expected<StorageSchema, FileError> load_workspace(Connection& connection) {
   return StorageSchema{version.value(), std::move(data).value()};
 }
 
-Expected<StorageSchema, FileError> save_workspace(Connection& connection, const StorageSchema& schema) {
-  using Result = Expected<StorageSchema, FileError>;
+Expected<WorkspaceDocument, FileError> load_workspace_document(Connection& connection) {
+  auto version = load_schema_version(connection);
+  if (!version) return corrupt<WorkspaceDocument>(version.error());
+  WorkspaceDocument document{version.value(), {}};
+  WorkspaceData& d = document.data;
+  StoreError error;
+  auto take = [&](auto loaded, auto& into) {
+    if (!loaded) {
+      error = std::move(loaded).error();
+      return false;
+    }
+    into = std::move(loaded).value();
+    return true;
+  };
+  if (!take(load_clients(connection), d.clients) || !take(load_projects(connection), d.projects) ||
+      !take(load_tasks(connection), d.tasks) || !take(load_members(connection), d.members) ||
+      !take(load_budgets(connection), d.budgets) || !take(load_budget_lines(connection), d.budgetLines)) {
+    return corrupt<WorkspaceDocument>(error);
+  }
+  return document;
+}
+
+Expected<WorkspaceDocument, FileError> save_workspace_document(Connection& connection, WorkspaceDocument document) {
+  using Result = Expected<WorkspaceDocument, FileError>;
   {
-    // The records live only until the commit, so the read-back can reuse their memory.
-    auto data = read_workspace_data(schema.data);
-    if (!data) return Result::failure(FileError::corrupt(data.error()));
     auto begun = Transaction::begin(connection);
     if (!begun) return Result::failure(file_error_from_sqlite(begun.error()));
     Transaction transaction = std::move(begun).value();
     // Any return before the commit drops the transaction, which rolls it back.
-    if (auto done = store_version(connection, schema.schemaVersion); !done) {
+    if (auto done = store_version(connection, document.schemaVersion); !done) {
       return Result::failure(file_error_from_sqlite(done.error()));
     }
     for (const char* sql : kDeletes) {
       if (auto done = connection.execute(sql); !done) return Result::failure(file_error_from_sqlite(done.error()));
     }
-    if (auto done = insert_records(connection, data.value()); !done) {
+    if (auto done = insert_records(connection, document.data); !done) {
       return Result::failure(file_error_from_store(done.error()));
     }
     if (auto done = transaction.commit(); !done) return Result::failure(file_error_from_sqlite(done.error()));
   }
-  return load_workspace(connection);
+  document = WorkspaceDocument{};
+  return load_workspace_document(connection);
+}
+
+Expected<StorageSchema, FileError> save_workspace(Connection& connection, const StorageSchema& schema) {
+  using Result = Expected<StorageSchema, FileError>;
+  auto data = read_workspace_data(schema.data);
+  if (!data) return Result::failure(FileError::corrupt(data.error()));
+  auto saved = save_workspace_document(connection, WorkspaceDocument{schema.schemaVersion, std::move(data).value()});
+  if (!saved) return Result::failure(saved.error());
+  return StorageSchema{saved.value().schemaVersion, workspace_data_to_json(std::move(saved).value().data)};
 }
 
 }  // namespace tessel

@@ -4,6 +4,7 @@
 #include "base/result.hpp"
 #include "database/sqlite_connection.hpp"
 #include "model/records.hpp"
+#include "model/workspace_document.hpp"
 
 namespace tessel {
 
@@ -23,5 +24,12 @@ Expected<StorageSchema, FileError> load_workspace(Connection& connection);
 //
 // The caller must have exclusive use of the connection for the whole call.
 Expected<StorageSchema, FileError> save_workspace(Connection& connection, const StorageSchema& schema);
+
+// The same two, on the document held as records: the load reads the tables straight into
+// records, and the save writes records that were read already and answers the records
+// read back after the commit. The commands use these; the records given to the save are
+// dropped after the commit, so that the read-back can reuse their memory.
+Expected<WorkspaceDocument, FileError> load_workspace_document(Connection& connection);
+Expected<WorkspaceDocument, FileError> save_workspace_document(Connection& connection, WorkspaceDocument document);
 
 }  // namespace tessel
