@@ -52,6 +52,33 @@ Status<> write_replacing(const std::filesystem::path& target, const std::string&
   return success<std::string>();
 }
 
+// The keys of the settings object in the order the interface builds it and the file holds it.
+constexpr const char* kSettingsKeyOrder[] = {
+    "company_name",   "company_logo", "company_cif", "company_address", "company_phone",        "holidayCountry",
+    "themeMode",      "locale",       "backup_folder", "last_auto_backup_at", "onboarding_completed"};
+
+// The file's text: the settings object's known keys in their order, then any key the
+// program does not know, as it was; everything else as held.
+std::string file_text(const nlohmann::json& entries) {
+  using ordered = nlohmann::ordered_json;
+  ordered out = ordered::object();
+  for (const auto& [key, value] : entries.items()) {
+    if (key != "settings" || !value.is_object()) {
+      out[key] = ordered(value);
+      continue;
+    }
+    ordered settings = ordered::object();
+    for (const char* known : kSettingsKeyOrder) {
+      if (auto it = value.find(known); it != value.end()) settings[known] = ordered(*it);
+    }
+    for (const auto& [name, field] : value.items()) {
+      if (!settings.contains(name)) settings[name] = ordered(field);
+    }
+    out[key] = std::move(settings);
+  }
+  return out.dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
 Status<> settings_load(SettingsStore& store) {
@@ -84,7 +111,7 @@ bool settings_delete(SettingsStore& store, const std::string& key) {
 Status<> settings_save(SettingsStore& store) {
   std::lock_guard lock(store.mutex);
   if (auto loaded = load_locked(store); !loaded) return loaded;
-  return write_replacing(store.file, store.entries.dump(2) + "\n");
+  return write_replacing(store.file, file_text(store.entries));
 }
 
 }  // namespace tessel

@@ -58,6 +58,27 @@ TEST(SettingsStore, KeepsKeysItDoesNotTouchAndDeletesLegacyKey) {
   EXPECT_EQ(on_disk["settings"]["last_auto_backup_at"], "2026-01-01T00:00:00+00:00");
 }
 
+TEST(SettingsStore, SettingsObjectIsWrittenInItsKeyOrderWithUnknownKeysAfter) {
+  TempDir dir;
+  SettingsStore store;
+  store.file = dir / "settings.json";
+  json settings = {{"onboarding_completed", true}, {"zeta_extra", 1},  {"locale", "es"},        {"company_name", "Taller"},
+                   {"themeMode", "dark"},          {"alpha_extra", 2}, {"last_auto_backup_at", ""}, {"company_logo", ""},
+                   {"backup_folder", ""},          {"company_cif", ""}, {"company_address", ""},   {"company_phone", ""},
+                   {"holidayCountry", "ES"}};
+  settings_set(store, "settings", settings);
+  ASSERT_TRUE(settings_save(store).ok());
+
+  const auto on_disk = nlohmann::ordered_json::parse(read_file(store.file));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : on_disk["settings"].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"company_name", "company_logo", "company_cif", "company_address",
+                                            "company_phone", "holidayCountry", "themeMode", "locale", "backup_folder",
+                                            "last_auto_backup_at", "onboarding_completed", "alpha_extra",
+                                            "zeta_extra"}));
+  EXPECT_EQ(json::parse(read_file(store.file))["settings"], settings);
+}
+
 TEST(SettingsStore, UnreadableContentIsAnErrorAndIsNeverOverwritten) {
   for (const std::string content : {"{not json", "[1,2]", "\"text\""}) {
     SCOPED_TRACE(content);
