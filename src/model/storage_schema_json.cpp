@@ -16,8 +16,8 @@ namespace {
 // so the value is never a const object.
 json take(const json& value, bool steal) { return steal ? std::move(const_cast<json&>(value)) : value; }
 
-Expected<StorageSchema> from_object(const json& object, bool steal) {
-  using Result = Expected<StorageSchema>;
+Expected<StorageSchemaParts> parts_from_object(const json& object) {
+  using Result = Expected<StorageSchemaParts>;
   std::optional<std::uint32_t> version;
   const json* data = nullptr;
   std::string error;
@@ -32,11 +32,11 @@ Expected<StorageSchema> from_object(const json& object, bool steal) {
   }
   if (!version) return Result::failure(missing_field_message(kSchemaVersionKey));
   if (!data) return Result::failure(missing_field_message(kDataKey));
-  return StorageSchema{*version, take(*data, steal)};
+  return StorageSchemaParts{*version, data};
 }
 
-Expected<StorageSchema> from_array(const json& array, bool steal) {
-  using Result = Expected<StorageSchema>;
+Expected<StorageSchemaParts> parts_from_array(const json& array) {
+  using Result = Expected<StorageSchemaParts>;
   const auto& items = array.get_ref<const json::array_t&>();
   std::uint32_t version = 0;
   std::string error;
@@ -44,16 +44,26 @@ Expected<StorageSchema> from_array(const json& array, bool steal) {
   if (!fit_schema_version(items[0], version, error)) return Result::failure(std::move(error));
   if (items.size() < 2) return Result::failure(invalid_length_message(1, kExpectStorageSchemaPair));
   if (items.size() > 2) return Result::failure(invalid_length_message(items.size(), kExpectFewerElements));
-  return StorageSchema{version, take(items[1], steal)};
+  return StorageSchemaParts{version, &items[1]};
 }
 
-Expected<StorageSchema> read(const json& value, bool steal) {
-  if (value.is_object()) return from_object(value, steal);
-  if (value.is_array()) return from_array(value, steal);
-  return Expected<StorageSchema>::failure(invalid_type_message(describe_json_value(value), kExpectStorageSchema));
+Expected<StorageSchema> schema_from(Expected<StorageSchemaParts> parts, bool steal) {
+  if (!parts) return Expected<StorageSchema>::failure(std::move(parts).error());
+  return StorageSchema{parts.value().schemaVersion, take(*parts.value().data, steal)};
 }
+
+Expected<StorageSchema> from_object(const json& object, bool steal) { return schema_from(parts_from_object(object), steal); }
+Expected<StorageSchema> from_array(const json& array, bool steal) { return schema_from(parts_from_array(array), steal); }
+
+Expected<StorageSchema> read(const json& value, bool steal) { return schema_from(storage_schema_parts(value), steal); }
 
 }  // namespace
+
+Expected<StorageSchemaParts> storage_schema_parts(const json& value) {
+  if (value.is_object()) return parts_from_object(value);
+  if (value.is_array()) return parts_from_array(value);
+  return Expected<StorageSchemaParts>::failure(invalid_type_message(describe_json_value(value), kExpectStorageSchema));
+}
 
 Expected<StorageSchema> storage_schema_from_object(const json& object) { return from_object(object, false); }
 

@@ -21,6 +21,14 @@ namespace tessel {
 // `read_storage_schema` takes either form and refuses any other value expecting
 // "struct StorageSchema". Messages carry no position.
 
+// The two parts of a document value, read by the rules above without copying `data`,
+// which stays inside the given value.
+struct StorageSchemaParts {
+  std::uint32_t schemaVersion = 1;
+  const nlohmann::json* data = nullptr;
+};
+Expected<StorageSchemaParts> storage_schema_parts(const nlohmann::json& value);
+
 Expected<StorageSchema> storage_schema_from_object(const nlohmann::json& object);
 Expected<StorageSchema> storage_schema_from_array(const nlohmann::json& array);
 Expected<StorageSchema> read_storage_schema(const nlohmann::json& value);

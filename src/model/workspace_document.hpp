@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/json_text.hpp"
+#include "base/json_text.hpp"
 #include "model/records.hpp"
 
 namespace tessel {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_text.hpp"
+
 #include "lib/commands/command_args.hpp"
 #include "lib/commands/command_table.hpp"
 #include "lib/files/dialog_answers.hpp"
@@ -21,18 +23,29 @@ int main() {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
-    nlohmann::json out;
-    auto call = tessel::read_command_call(line);
-    if (!call) {
-      out["err"] = call.error();
+    std::optional<tessel::CommandAnswer> answer;
+    std::string failed;
+    // The interface's save call goes straight into records; every other call, and any save
+    // call that is not plain, through the ordinary reader.
+    if (auto save = line.size() <= tessel::kMaxCallBytes ? tessel::read_save_call(line) : std::nullopt) {
+      answer = tessel::dispatch_save_call(app, state, std::move(*save));
+    } else if (auto call = tessel::read_command_call(line); !call) {
+      failed = call.error();
     } else {
       const std::string& name = call.value().name;
-      auto answer = tessel::dispatch_command(app, state, name, call.value().args);
-      if (!answer) out["err"] = "Command " + name + " not found";
-      else if (answer->ok) out["ok"] = answer->value;
-      else out["err"] = answer->error;
+      answer = tessel::dispatch_command(app, state, name, call.value().args);
+      if (!answer) failed = "Command " + name + " not found";
     }
-    std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    std::string out;
+    if (!answer || !answer->ok) {
+      out = "{\"err\":" + tessel::json_text_string(answer ? answer->error : failed) + "}";
+    } else {
+      out = "{\"ok\":";
+      out += tessel::answer_value_text(*answer);
+      out += '}';
+    }
+    out += '\n';
+    std::cout << out << std::flush;
   }
   // Like the window's exit hook: give the lock back when the input ends.
   tessel::release_active_lock(state);

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "base/json_text.hpp"
 #include "config/permissions.hpp"
 #include "desktop/bridge/core_session.hpp"
 #include "desktop/bridge/page_bridge_script.hpp"
@@ -16,9 +17,14 @@ namespace {
 using nlohmann::json;
 
 std::string encode(const CommandAnswer& answer) {
-  json envelope = answer.ok ? json{{"ok", true}, {"value", answer.value}} : json{{"ok", false}, {"error", answer.error}};
-  // A text that is not valid UTF-8 must not turn into an exception on the way out.
-  return envelope.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (!answer.ok) return "{\"ok\":false,\"error\":" + json_text_string(answer.error) + "}";
+  const std::string value = answer_value_text(answer);
+  std::string out;
+  out.reserve(value.size() + 24);
+  out += "{\"ok\":true,\"value\":";
+  out += value;
+  out += '}';
+  return out;
 }
 
 // The answer travels as JSON text made in the message's own script context.
@@ -39,25 +45,35 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     reply_with(js, reply, answer_error("the command bridge only serves the application's own pages"));
     return TRUE;
   }
+  // The page sends each call as JSON text, parsed here once: a script object would first be
+  // walked and converted by the web view, which costs more than the whole save.
   Expected<CommandCall> call = Expected<CommandCall>::failure("invalid command call");
-  if (gchar* text = jsc_value_to_json(message, 0)) {
-    call = read_command_call(text);
-    g_free(text);
+  std::optional<SaveCall> save;
+  if (jsc_value_is_string(message)) {
+    if (gchar* text = jsc_value_to_string(message)) {
+      const std::string_view view(text);
+      if (view.size() <= kMaxCallBytes) save = read_save_call(view);
+      if (!save) call = read_command_call(view);
+      g_free(text);
+    }
   }
-  if (!call) {
-    reply_with(js, reply, answer_error(call.error()));
-    return TRUE;
-  }
-  std::string name = std::move(call.value().name);
-  json args = std::move(call.value().args);
-
   webkit_script_message_reply_ref(reply);
   g_object_ref(js);
-  route_command(shell, name, args, [js, reply](CommandAnswer answer) {
+  AnswerFn respond = [js, reply](CommandAnswer answer) {
     reply_with(js, reply, answer);
     webkit_script_message_reply_unref(reply);
     g_object_unref(js);
-  });
+  };
+  if (save) {
+    route_save_call(shell, std::move(*save), std::move(respond));
+    return TRUE;
+  }
+  if (!call) {
+    respond(answer_error(call.error()));
+    return TRUE;
+  }
+  std::string name = std::move(call.value().name);
+  route_command(shell, name, std::move(call.value().args), std::move(respond));
   return TRUE;
 }
 
@@ -76,7 +92,15 @@ void install_command_bridge(Shell& shell, WebKitUserContentManager* content) {
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), &shell);
 }
 
-void route_command(Shell& shell, const std::string& name, const json& args, AnswerFn answer) {
+void route_save_call(Shell& shell, SaveCall call, AnswerFn answer) {
+  auto job = [&shell, call = std::move(call), answer = std::move(answer)]() mutable {
+    CommandAnswer out = run_save_call(shell.services, shell.state, std::move(call));
+    run_on_main([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });
+  };
+  shell.worker->post(std::move(job));
+}
+
+void route_command(Shell& shell, const std::string& name, json args, AnswerFn answer) {
   if (name.starts_with("plugin:")) {
     auto allowed = check_shell_command(shell.context.permissions.permission_table, name, kMainWindowLabel,
                                        RequestOrigin::Local);
@@ -88,7 +112,7 @@ void route_command(Shell& shell, const std::string& name, const json& args, Answ
   if (!mode) return answer(answer_error(command_not_found_text(name)));
 
   // The job answers through the main loop; the page's reply object is only touched there.
-  auto job = [&shell, name, args, answer = std::move(answer)]() mutable {
+  auto job = [&shell, name, args = std::move(args), answer = std::move(answer)]() mutable {
     auto result = run_core_command(shell.services, shell.state, name, args);
     CommandAnswer out = result ? std::move(*result) : answer_error(command_not_found_text(name));
     run_on_main([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });

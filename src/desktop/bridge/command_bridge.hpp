@@ -7,6 +7,7 @@
 
 #include "desktop/app_shell.hpp"
 #include "lib/commands/command_table.hpp"
+#include "model/save_call_reader.hpp"
 
 namespace tessel {
 
@@ -21,7 +22,9 @@ void install_command_bridge(Shell& shell, WebKitUserContentManager* content);
 
 // Routes one call: shell commands ("plugin:…") through the permission table, the core's
 // commands to the ordered worker (or, for the async one, a thread of its own).
-void route_command(Shell& shell, const std::string& name, const nlohmann::json& args, AnswerFn answer);
+void route_command(Shell& shell, const std::string& name, nlohmann::json args, AnswerFn answer);
+// Routes a save call already read into records to the ordered worker, like the save itself.
+void route_save_call(Shell& shell, SaveCall call, AnswerFn answer);
 
 // Delivers an event to the page's listeners of that name.
 void emit_to_page(Shell& shell, const std::string& event, const nlohmann::json& payload);

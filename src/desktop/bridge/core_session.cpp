@@ -13,6 +13,10 @@ void release_session(RuntimeState* state) {
 
 std::optional<CommandMode> core_mode(std::string_view name) { return core_command_mode(name); }
 
+CommandAnswer run_save_call(AppServices& app, RuntimeState* state, SaveCall&& call) {
+  return dispatch_save_call(app, *state, std::move(call));
+}
+
 std::optional<CommandAnswer> run_core_command(AppServices& app, RuntimeState* state, std::string_view name,
                                               const nlohmann::json& args) {
   return dispatch_command(app, *state, name, args);

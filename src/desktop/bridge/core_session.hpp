@@ -21,6 +21,7 @@ RuntimeState* create_runtime_state();
 void release_session(RuntimeState* state);
 
 std::optional<CommandMode> core_mode(std::string_view name);
+CommandAnswer run_save_call(AppServices& app, RuntimeState* state, SaveCall&& call);
 std::optional<CommandAnswer> run_core_command(AppServices& app, RuntimeState* state, std::string_view name,
                                               const nlohmann::json& args);
 

@@ -27,7 +27,8 @@ const char* page_bridge_script() {
     if (typeof cmd !== "string") throw "invoke: the command name must be a string";
     let reply;
     try {
-      reply = await post({ cmd, args: args === undefined ? {} : args });
+      // As JSON text: the shell parses it once, far cheaper than being handed a script object.
+      reply = await post(JSON.stringify({ cmd, args: args === undefined ? {} : args }));
     } catch (e) {
       throw String(e && e.message ? e.message : e);
     }

@@ -156,7 +156,7 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
   };
   auto connection = open_store(data_path);
   if (!connection) return put_back(connection.error());
-  auto loaded = load_workspace(*connection.value());
+  auto loaded = load_workspace_document(*connection.value());
   if (!loaded) {
     connection.value().reset();
     return put_back(loaded.error());
@@ -170,7 +170,7 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
   snapshot.current_db_path = configured.value();
   snapshot.status = WorkspaceStatus::Ok;
   snapshot.status_message = "Copia restaurada";
-  snapshot.schema = storage_schema_to_json(loaded.value());
+  snapshot.schema = std::make_shared<const WorkspaceDocument>(std::move(loaded).value());
   store_snapshot(state, snapshot);
   return Result(std::move(snapshot));
 }

@@ -43,16 +43,23 @@ std::string invalid_type_text(const json& value, std::string_view expected) {
   return invalid_type_message(describe_json_value(value), expected);
 }
 
-Expected<json> value_arg(std::string_view command, const json& args, std::string_view key) {
+Expected<const json*> value_ref_arg(std::string_view command, const json& args, std::string_view key) {
+  using Result = Expected<const json*>;
   if (args.is_binary()) {
-    return reject<json>(command, key,
-                        fill("command {} expected a value for key {} but the IPC call used a bytes payload",
-                             {command, key}));
+    return Result::failure(invalid_args_text(
+        command, key,
+        fill("command {} expected a value for key {} but the IPC call used a bytes payload", {command, key})));
   }
   if (args.is_object()) {
-    if (auto it = args.find(key); it != args.end()) return *it;
+    if (auto it = args.find(key); it != args.end()) return &*it;
   }
-  return reject<json>(command, key, fill("command {} missing required key {}", {command, key}));
+  return Result::failure(invalid_args_text(command, key, fill("command {} missing required key {}", {command, key})));
+}
+
+Expected<json> value_arg(std::string_view command, const json& args, std::string_view key) {
+  auto found = value_ref_arg(command, args, key);
+  if (!found) return Expected<json>::failure(found.error());
+  return *found.value();
 }
 
 Expected<std::string> string_arg(std::string_view command, const json& args, std::string_view key) {

@@ -35,6 +35,9 @@ Expected<std::vector<std::uint8_t>> bytes_arg(std::string_view command, const nl
                                               std::string_view key);
 // The raw JSON value under a key, for arguments whose reader lives with its record.
 Expected<nlohmann::json> value_arg(std::string_view command, const nlohmann::json& args, std::string_view key);
+// The same value where it lies inside `args`, for a large argument that must not be copied.
+Expected<const nlohmann::json*> value_ref_arg(std::string_view command, const nlohmann::json& args,
+                                              std::string_view key);
 
 std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view why);
 // "invalid type: {what the value is}, expected {expected}"

@@ -10,6 +10,7 @@
 #include "lib/session/runtime_state.hpp"
 #include "lib/session/workspace_config.hpp"
 #include "model/storage_schema_json.hpp"
+#include "model/workspace_data_json.hpp"
 
 namespace tessel {
 
@@ -27,7 +28,11 @@ struct CommandEntry {
 
 CommandAnswer answer(json value) { return CommandAnswer{true, std::move(value), {}}; }
 CommandAnswer reject(std::string text) { return CommandAnswer{false, nullptr, std::move(text)}; }
-CommandAnswer snapshot_answer(const WorkspaceSnapshot& snapshot) { return answer(snapshot_to_json(snapshot)); }
+CommandAnswer snapshot_answer(const WorkspaceSnapshot& snapshot) {
+  CommandAnswer out{true, nullptr, {}};
+  out.text = snapshot_to_text(snapshot);
+  return out;
+}
 
 CommandAnswer bootstrap(AppServices& app, RuntimeState& state, std::string_view, const json&) {
   return snapshot_answer(workspace_bootstrap(app, state));
@@ -52,11 +57,14 @@ CommandAnswer get_default_path(AppServices& app, RuntimeState&, std::string_view
 }
 
 CommandAnswer save_schema(AppServices& app, RuntimeState& state, std::string_view command, const json& args) {
-  auto value = value_arg(command, args, "schema");
+  auto value = value_ref_arg(command, args, "schema");
   if (!value) return reject(value.error());
-  auto schema = read_storage_schema(value.value());
-  if (!schema) return reject(invalid_args_text(command, "schema", schema.error()));
-  return snapshot_answer(workspace_save_schema(app, state, schema.value()));
+  auto parts = storage_schema_parts(*value.value());
+  if (!parts) return reject(invalid_args_text(command, "schema", parts.error()));
+  // The records are read once, straight from the call; a `data` that is no WorkspaceData is
+  // answered by the save itself (corrupt), after its checks.
+  return snapshot_answer(workspace_save_schema(app, state, parts.value().schemaVersion,
+                                               read_workspace_data(*parts.value().data)));
 }
 
 CommandAnswer release_lock(AppServices& app, RuntimeState& state, std::string_view, const json&) {
@@ -93,9 +101,24 @@ const CommandEntry* find_command(std::string_view name) {
 
 }  // namespace
 
+std::string answer_value_text(const CommandAnswer& answer) {
+  if (!answer.text.empty()) return answer.text;
+  // A text that is not valid UTF-8 must not turn into an exception on the way out.
+  return answer.value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::optional<CommandMode> core_command_mode(std::string_view name) {
   if (const auto* entry = find_command(name)) return entry->mode;
   return std::nullopt;
+}
+
+CommandAnswer dispatch_save_call(AppServices& app, RuntimeState& state, SaveCall&& call) {
+  try {
+    return snapshot_answer(
+        workspace_save_schema(app, state, call.schemaVersion, Expected<WorkspaceData>(std::move(call.data))));
+  } catch (const std::exception& e) {
+    return reject(std::string("Error interno: ") + e.what());
+  }
 }
 
 std::optional<CommandAnswer> dispatch_command(AppServices& app, RuntimeState& state, std::string_view name,

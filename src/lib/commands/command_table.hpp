@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/session/services.hpp"
+#include "model/save_call_reader.hpp"
 
 namespace tessel {
 
@@ -15,9 +16,13 @@ struct RuntimeState;
 // The answer to one command call: a JSON value, or a rejection carrying one plain text.
 struct CommandAnswer {
   bool ok = false;
-  nlohmann::json value;  // when ok
+  nlohmann::json value;  // when ok, unless `text` holds it
   std::string error;     // when !ok
+  std::string text{};    // when ok: the value already written as JSON text (snapshots, BackupInfo)
 };
+
+// The value of a successful answer as compact JSON text.
+std::string answer_value_text(const CommandAnswer& answer);
 
 enum class CommandMode { Sync, Async };
 
@@ -28,6 +33,9 @@ std::optional<CommandMode> core_command_mode(std::string_view name);
 // Decodes the arguments, runs the body and encodes its answer. Never throws.
 // Returns nullopt when the name is not a core command. Async commands may be called
 // from any thread; the caller decides where they run.
+// Runs the save on a call already read into records (read_save_call). Never throws.
+CommandAnswer dispatch_save_call(AppServices& app, RuntimeState& state, SaveCall&& call);
+
 std::optional<CommandAnswer> dispatch_command(AppServices& app, RuntimeState& state,
                                               std::string_view name, const nlohmann::json& args);
 

@@ -85,7 +85,9 @@ CommandAnswer command_workspace_open_current_folder(AppServices& app, RuntimeSta
 CommandAnswer command_backup_create(AppServices& app, RuntimeState& state, std::string_view, const json&) {
   auto made = backup_create(app, state);
   if (!made) return reject(made.error());
-  return answer(backup_info_to_json(made.value()));
+  CommandAnswer out{true, nullptr, {}};
+  out.text = backup_info_to_text(made.value());  // its keys in the listed order
+  return out;
 }
 
 CommandAnswer command_backup_restore(AppServices& app, RuntimeState& state, std::string_view command,
@@ -94,7 +96,9 @@ CommandAnswer command_backup_restore(AppServices& app, RuntimeState& state, std:
   if (!path) return reject(path.error());
   auto restored = backup_restore(app, state, path.value());
   if (!restored) return reject(restored.error());
-  return answer(snapshot_to_json(restored.value()));
+  CommandAnswer out{true, nullptr, {}};
+  out.text = snapshot_to_text(restored.value());
+  return out;
 }
 
 }  // namespace tessel

@@ -24,5 +24,9 @@ WorkspaceSnapshot workspace_release_lock(AppServices& app, RuntimeState& state);
 // Replaces the data file's content with the document, once the session is seen to own the
 // configured file's lock.
 WorkspaceSnapshot workspace_save_schema(AppServices& app, RuntimeState& state, const StorageSchema& schema);
+// The same with the document's records already read from it, or the reader's refusal, which
+// the save answers as corrupt once its checks have passed.
+WorkspaceSnapshot workspace_save_schema(AppServices& app, RuntimeState& state, std::uint32_t schema_version,
+                                        Expected<WorkspaceData> data);
 
 }  // namespace tessel

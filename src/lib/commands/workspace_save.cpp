@@ -5,6 +5,7 @@
 #include "lib/session/lock_file.hpp"
 #include "lib/session/workspace_config.hpp"
 #include "model/storage_schema_json.hpp"
+#include "model/workspace_data_json.hpp"
 
 namespace tessel {
 
@@ -27,7 +28,7 @@ WorkspaceSnapshot blocked_by(const std::string& path, const LockFileData& holder
 
 // The checks in order; the first that decides gives the answer. Nothing is written
 // before every check has passed.
-WorkspaceSnapshot save(AppServices& app, RuntimeState& state, const StorageSchema& schema) {
+WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t version, Expected<WorkspaceData> data) {
   auto configured = read_workspace_config(app);
   if (!configured) return snapshot_from_error("", "", configured.error());
   const std::string path = trimmed(configured.value());
@@ -45,7 +46,8 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, const StorageSchem
   if (!record) return refused(path, WorkspaceStatus::Blocked, "No se encontro lock activo");
   if (record->ownerToken != held->owner_token) return blocked_by(path, *record);
 
-  Expected<StorageSchema, FileError> saved = Expected<StorageSchema, FileError>::failure(FileError::io(""));
+  using Saved = Expected<WorkspaceDocument, FileError>;
+  Saved saved = Saved::failure(FileError::io(""));
   {
     SlotLock slot(state.connection);
     if (slot.broken()) {
@@ -54,7 +56,12 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, const StorageSchem
     if (!slot.value()) {
       return refused(path, WorkspaceStatus::Corrupt, "No hay una conexion SQLite activa para este workspace");
     }
-    saved = save_workspace(*slot.value(), schema);
+    if (!data) {
+      // Nothing is written for a document that is no WorkspaceData.
+      saved = Saved::failure(FileError::corrupt(data.error()));
+    } else {
+      saved = save_workspace_document(*slot.value(), WorkspaceDocument{version, std::move(data).value()});
+    }
   }
   if (!saved) return snapshot_from_error(path, path, saved.error());
 
@@ -62,14 +69,19 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, const StorageSchem
   // computer after half an hour.
   refresh_lock_file(*held);
   WorkspaceSnapshot answer = refused(path, WorkspaceStatus::Ok, "OK");
-  answer.schema = storage_schema_to_json(saved.value());
+  answer.schema = std::make_shared<const WorkspaceDocument>(std::move(saved).value());
   return answer;
 }
 
 }  // namespace
 
 WorkspaceSnapshot workspace_save_schema(AppServices& app, RuntimeState& state, const StorageSchema& schema) {
-  WorkspaceSnapshot answer = save(app, state, schema);
+  return workspace_save_schema(app, state, schema.schemaVersion, read_workspace_data(schema.data));
+}
+
+WorkspaceSnapshot workspace_save_schema(AppServices& app, RuntimeState& state, std::uint32_t schema_version,
+                                        Expected<WorkspaceData> data) {
+  WorkspaceSnapshot answer = save(app, state, schema_version, std::move(data));
   store_snapshot(state, answer);
   return answer;
 }

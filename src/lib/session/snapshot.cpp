@@ -32,15 +32,65 @@ nlohmann::json backup_info_to_json(const BackupInfo& info) {
   return {{"path", info.path}, {"folder", info.folder}, {"createdAt", info.createdAt}, {"automatic", info.automatic}};
 }
 
-nlohmann::json snapshot_to_json(const WorkspaceSnapshot& s) {
-  nlohmann::json out = nlohmann::json::object();
-  out["config"] = {{"dbPath", s.config_db_path}};
-  out["currentDbPath"] = s.current_db_path;
-  out["status"] = workspace_status_to_json(s.status);
-  out["statusMessage"] = s.status_message ? nlohmann::json(*s.status_message) : nlohmann::json(nullptr);
-  out["lockInfo"] = s.lock_info ? lock_info_to_json(*s.lock_info) : nlohmann::json(nullptr);
-  out["schema"] = s.schema ? *s.schema : nlohmann::json(nullptr);
-  return out;
+nlohmann::json snapshot_to_json(const WorkspaceSnapshot& s) { return nlohmann::json::parse(snapshot_to_text(s)); }
+
+namespace {
+
+void write_lock_info(JsonText& out, const LockInfo& info) {
+  out.raw("{");
+  out.key("username", true);
+  out.string(info.username);
+  out.key("hostname");
+  out.string(info.hostname);
+  out.key("timestamp");
+  out.string(info.timestamp);
+  out.key("appVersion");
+  out.string(info.appVersion);
+  out.key("pid");
+  out.unsigned_integer(info.pid);
+  out.raw("}");
+}
+
+}  // namespace
+
+std::string snapshot_to_text(const WorkspaceSnapshot& s) {
+  JsonText out;
+  out.raw("{");
+  out.key("config", true);
+  out.raw("{");
+  out.key("dbPath", true);
+  out.string(s.config_db_path);
+  out.raw("}");
+  out.key("currentDbPath");
+  out.string(s.current_db_path);
+  out.key("status");
+  out.string(workspace_status_text(s.status));
+  out.key("statusMessage");
+  if (s.status_message) out.string(*s.status_message);
+  else out.null();
+  out.key("lockInfo");
+  if (s.lock_info) write_lock_info(out, *s.lock_info);
+  else out.null();
+  out.key("schema");
+  if (s.schema) write_workspace_document(out, *s.schema);
+  else out.null();
+  out.raw("}");
+  return out.take();
+}
+
+std::string backup_info_to_text(const BackupInfo& info) {
+  JsonText out;
+  out.raw("{");
+  out.key("path", true);
+  out.string(info.path);
+  out.key("folder");
+  out.string(info.folder);
+  out.key("createdAt");
+  out.string(info.createdAt);
+  out.key("automatic");
+  out.boolean(info.automatic);
+  out.raw("}");
+  return out.take();
 }
 
 LockFileData placeholder_lock_record() {

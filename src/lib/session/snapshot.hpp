@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 
 #include "base/file_error.hpp"
 #include "base/lock_file_data.hpp"
+#include "model/workspace_document.hpp"
 
 namespace tessel {
 
@@ -36,7 +38,9 @@ struct WorkspaceSnapshot {
   WorkspaceStatus status = WorkspaceStatus::Ok;
   std::optional<std::string> status_message;
   std::optional<LockInfo> lock_info;
-  std::optional<nlohmann::json> schema;  // the StorageSchema in its JSON form
+  // The document as records, shared by the answer and the copy kept as the last snapshot:
+  // a large document is held once, and never as a generic JSON value.
+  std::shared_ptr<const WorkspaceDocument> schema;
 };
 
 const char* workspace_status_text(WorkspaceStatus status);
@@ -44,6 +48,13 @@ nlohmann::json workspace_status_to_json(WorkspaceStatus status);
 nlohmann::json lock_info_to_json(const LockInfo& info);
 nlohmann::json backup_info_to_json(const BackupInfo& info);
 nlohmann::json snapshot_to_json(const WorkspaceSnapshot& snapshot);
+
+// The answers as compact JSON text, written straight from the records with their keys in
+// the listed order: a snapshot's `config`, `currentDbPath`, `status`, `statusMessage`,
+// `lockInfo`, `schema`; LockInfo's `username`, `hostname`, `timestamp`, `appVersion`, `pid`;
+// BackupInfo's `path`, `folder`, `createdAt`, `automatic`.
+std::string snapshot_to_text(const WorkspaceSnapshot& snapshot);
+std::string backup_info_to_text(const BackupInfo& info);
 
 // Stands in for a holder whose lock file gave no record.
 LockFileData placeholder_lock_record();

@@ -10,6 +10,7 @@
 #include "lib/session/lock_file.hpp"
 #include "lib/session/workspace_config.hpp"
 #include "model/storage_schema_json.hpp"
+#include "model/workspace_data_json.hpp"
 #include "platform/io_error.hpp"
 #include "platform/platform.hpp"
 
@@ -19,7 +20,7 @@ namespace {
 
 struct OpenedFile {
   Connection connection;
-  StorageSchema schema;
+  WorkspaceDocument document;
 };
 
 using Opened = Expected<OpenedFile, FileError>;
@@ -53,7 +54,10 @@ Opened import_legacy_json(const std::filesystem::path& path) {
     put_back();
     return fail(file_error_from_store(connection.error()));
   }
-  auto saved = save_workspace(connection.value(), document.value());
+  auto records = read_workspace_data(document.value().data);
+  auto saved = records ? save_workspace_document(connection.value(),
+                                                 WorkspaceDocument{document.value().schemaVersion, std::move(records).value()})
+                       : Expected<WorkspaceDocument, FileError>::failure(FileError::corrupt(records.error()));
   if (!saved) {
     connection.value().close();
     put_back();
@@ -69,7 +73,7 @@ Opened read_data_file(const std::filesystem::path& path) {
 
   auto connection = open_connection(path);
   if (!connection) return fail(file_error_from_store(connection.error()));
-  auto loaded = load_workspace(connection.value());
+  auto loaded = load_workspace_document(connection.value());
   if (!loaded) {
     connection.value().close();
     return fail(loaded.error());
@@ -151,7 +155,7 @@ WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, cons
   answer.current_db_path = trimmed_path;
   answer.status = WorkspaceStatus::Ok;
   answer.status_message = "OK";
-  answer.schema = storage_schema_to_json(opened.value().schema);
+  answer.schema = std::make_shared<const WorkspaceDocument>(std::move(opened.value().document));
   return answer;
 }
 

@@ -165,7 +165,7 @@ TEST(Restore, JsonBackupBecomesTheDataFile) {
 
   auto restored = tessel::backup_restore(f.app, f.state, (f.dir / "old.zqbackup").string());
   ASSERT_TRUE(restored) << restored.error();
-  EXPECT_EQ(client_names(*restored.value().schema), (std::vector<std::string>{"Eva", "Flor"}));
+  EXPECT_EQ(client_names(tessel::snapshot_to_json(restored.value())["schema"]), (std::vector<std::string>{"Eva", "Flor"}));
   EXPECT_EQ(f.names_on_disk(), (std::vector<std::string>{"Eva", "Flor"}));
   EXPECT_TRUE(f.leftovers().empty());
   for (const auto& e : fs::directory_iterator(f.data_path.parent_path()))

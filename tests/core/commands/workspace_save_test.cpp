@@ -39,7 +39,7 @@ class WorkspaceSave : public ::testing::Test {
     release_active_lock(state);
     platform::set_clock_for_tests(nullptr);
   }
-  json clients_of(const WorkspaceSnapshot& s) { return (*s.schema)["data"]["clients"]; }
+  json clients_of(const WorkspaceSnapshot& s) { return snapshot_to_json(s)["schema"]["data"]["clients"]; }
 
   TempDir home;
   ScopedEnv xdg{"XDG_DATA_HOME", home.path().string()};
