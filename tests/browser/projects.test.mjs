@@ -216,7 +216,8 @@ describe("project sheet", () => {
           return !!preview && preview.textContent.includes(title) && document.querySelectorAll('[data-testid="pdf-preview-pages"] > *').length > 0;
         }, title), { what: `the preview "${title}" with its pages`, timeoutMs: 90000 });
       const closePreview = async () => {
-        await click(app, byTestId("pdf-preview-close"));
+        // Pressed from the page: the preview's pages may still be settling under the pointer.
+        await app.execute(() => document.querySelector('[data-testid="pdf-preview-close"]').click());
         await waitIn(app, "the preview to close", () => !document.querySelector('[data-testid="pdf-preview"]'));
       };
 
@@ -226,7 +227,7 @@ describe("project sheet", () => {
       await closePreview();
 
       await click(app, byTestId("sheet-print"));
-      assert.match(await toastText(app, "Vista previa lista"), /Revisa la ficha del proyecto/);
+      assert.match(await toastText(app, "Revisa la ficha del proyecto"), /^Vista previa lista/);
       await previewShown("Proyecto");
       await closePreview();
       await waitIn(app, "the buttons enabled again", () => !document.querySelector('[data-testid="sheet-print"]').disabled);
