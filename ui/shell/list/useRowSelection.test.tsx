@@ -1,4 +1,4 @@
-import { act, renderHook } from "@testing-library/react";
+import { act, fireEvent, render, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { pruneSelection, useRowSelection } from "./useRowSelection";
 
@@ -72,3 +72,32 @@ describe("useRowSelection", () => {
 });
 
 const rowsABC = rows("a", "b", "c");
+
+describe("useRowSelection on a page that rebuilds its rows at every render", () => {
+  function RebuildingList({ ids }: { ids: string[] }) {
+    // A new array of new row objects at every render, as a page hook that sorts on the fly hands over.
+    const items = ids.map((id) => ({ id }));
+    const selection = useRowSelection(items);
+    return (
+      <div>
+        <span data-testid="count">{selection.selectedIds.size}</span>
+        {items.map((item) => (
+          <button key={item.id} onClick={() => selection.toggle(item.id)}>
+            {item.id}
+          </button>
+        ))}
+      </div>
+    );
+  }
+
+  it("renders, ticks rows and follows a narrower list without a render loop", () => {
+    const view = render(<RebuildingList ids={["a", "b", "c"]} />);
+    fireEvent.click(view.getByText("a"));
+    fireEvent.click(view.getByText("c"));
+    expect(view.getByTestId("count").textContent).toBe("2");
+    view.rerender(<RebuildingList ids={["a", "b"]} />);
+    expect(view.getByTestId("count").textContent).toBe("1");
+    view.rerender(<RebuildingList ids={["a", "b"]} />);
+    expect(view.getByTestId("count").textContent).toBe("1");
+  });
+});

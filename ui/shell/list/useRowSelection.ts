@@ -28,17 +28,25 @@ export function allSelected(selected: ReadonlySet<string>, items: readonly { id:
   return items.length > 0 && items.every((item) => selected.has(item.id));
 }
 
+// The rows' ids in their order: pages often hand over a new array of the same rows at every render,
+// so the selection follows the ids shown, never the array object.
+function rowIdsKey(items: readonly { id: string }[]): string {
+  return items.map((item) => item.id).join("\n");
+}
+
 // The selection only ever holds rows the page shows, so a bulk action can never reach hidden rows.
 export function useRowSelection(items: readonly { id: string }[]): RowSelection {
-  const [state, setState] = useState<{ items: readonly { id: string }[]; selected: ReadonlySet<string> }>(() => ({
-    items,
-    selected: new Set<string>(),
-  }));
+  const key = rowIdsKey(items);
+  const [state, setState] = useState<{ key: string; items: readonly { id: string }[]; selected: ReadonlySet<string> }>(
+    () => ({ key, items, selected: new Set<string>() }),
+  );
 
   // Pruned while rendering, not in an effect: the bar never shows a count that includes hidden rows.
+  // Only a change of the ids shown updates the state, so a page that rebuilds its rows on every render
+  // settles after one extra render instead of rendering without end.
   let current = state;
-  if (state.items !== items) {
-    current = { items, selected: pruneSelection(state.selected, items) };
+  if (state.key !== key) {
+    current = { key, items, selected: pruneSelection(state.selected, items) };
     setState(current);
   }
   const selectedIds = current.selected;

@@ -26,6 +26,20 @@ describe("useDelayedFlag", () => {
     expect(hook.result.current).toBe(false);
   });
 
+  it("is false in the very render in which the flag drops", () => {
+    const seen: Array<{ flag: boolean; delayed: boolean }> = [];
+    const hook = renderHook(({ flag }) => {
+      const delayed = useDelayedFlag(flag);
+      seen.push({ flag, delayed });
+      return delayed;
+    }, { initialProps: { flag: true } });
+    act(() => vi.advanceTimersByTime(300));
+    seen.length = 0;
+    hook.rerender({ flag: false });
+    expect(seen.length).toBeGreaterThan(0);
+    expect(seen.every((render) => !render.delayed)).toBe(true);
+  });
+
   it("restarts the full delay when the flag turns false and true again", () => {
     const hook = mount(true);
     act(() => vi.advanceTimersByTime(200));

@@ -14,5 +14,7 @@ export function useDelayedFlag(flag: boolean, delayMs = 300): boolean {
     return () => clearTimeout(timer);
   }, [flag, delayMs]);
 
-  return delayed;
+  // Read together with the flag so the render in which the flag drops already answers false,
+  // instead of one render later when the effect has run.
+  return flag && delayed;
 }
