@@ -14,7 +14,7 @@ import { cn } from "../../shell/widgets/cn";
 import { DateField } from "../../shell/widgets/DateField";
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from "../../shell/widgets/dialog";
 import { Input, Textarea } from "../../shell/widgets/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../shell/widgets/select";
+import { ChoiceSelect, type Choice } from "./ChoiceSelect";
 import { withProject, type TaskForm } from "./taskForm";
 import { dialogTexts, type DialogTexts } from "./taskTexts";
 import { hasMatch, historyEntries, titleSuggestions } from "./titleSuggestions";
@@ -134,6 +134,16 @@ function TaskDialogBody({
     }
   };
 
+  const projectChoices = useMemo<Choice[]>(() => sortedProjects.map((p) => ({ value: p.id, label: p.name })), [sortedProjects]);
+  const memberChoices = useMemo<Choice[]>(
+    () => [
+      { value: noMember, label: texts.unassigned },
+      ...selectableMembers.map((m) => ({ value: m.id, label: `${memberDisplayName(m)}${m.isActive === true ? "" : texts.inactiveLabel}` })),
+    ],
+    [selectableMembers, texts],
+  );
+  const statusChoices = useMemo<Choice[]>(() => statuses.map((status) => ({ value: status, label: statusLabel(status, texts) })), [texts]);
+
   const validDates = form.startDateISO !== "" && form.endDateISO !== "" && isValidDateRange(form.startDateISO, form.endDateISO);
   const duration = validDates ? `${computeDurationDays(form.startDateISO, form.endDateISO)} ${texts.durationUnit}` : "-";
   const dateButton = "h-10 w-full rounded-2xl bg-card/60";
@@ -209,22 +219,15 @@ function TaskDialogBody({
           <span id="task-project-label" className="text-sm font-medium">
             {texts.project}
           </span>
-          <Select
+          <ChoiceSelect
             value={form.projectId}
             disabled={lockProject}
             onValueChange={(projectId) => onFormChange((f) => withProject(f, projectId))}
-          >
-            <SelectTrigger aria-labelledby="task-project-label" data-testid="task-project">
-              <SelectValue placeholder={texts.selectProject} />
-            </SelectTrigger>
-            <SelectContent>
-              {sortedProjects.map((project) => (
-                <SelectItem key={project.id} value={project.id}>
-                  {project.name}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+            choices={projectChoices}
+            placeholder={texts.selectProject}
+            aria-labelledby="task-project-label"
+            data-testid="task-project"
+          />
         </div>
 
         <div className="grid gap-4 md:grid-cols-12">
@@ -261,40 +264,25 @@ function TaskDialogBody({
             <span id="task-member-label" className="text-sm font-medium">
               {texts.responsible}
             </span>
-            <Select
+            <ChoiceSelect
               value={form.memberId || noMember}
               onValueChange={(value) => onFormChange((f) => ({ ...f, memberId: value === noMember ? "" : value }))}
-            >
-              <SelectTrigger aria-labelledby="task-member-label" data-testid="task-member">
-                <SelectValue />
-              </SelectTrigger>
-              <SelectContent>
-                <SelectItem value={noMember}>{texts.unassigned}</SelectItem>
-                {selectableMembers.map((member) => (
-                  <SelectItem key={member.id} value={member.id}>
-                    {memberDisplayName(member)}
-                    {member.isActive === true ? "" : texts.inactiveLabel}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
+              choices={memberChoices}
+              aria-labelledby="task-member-label"
+              data-testid="task-member"
+            />
           </div>
           <div className="grid gap-2">
             <span id="task-status-label" className="text-sm font-medium">
               {texts.status}
             </span>
-            <Select value={form.status} onValueChange={(value) => onFormChange((f) => ({ ...f, status: value as TaskStatus }))}>
-              <SelectTrigger aria-labelledby="task-status-label" data-testid="task-status">
-                <SelectValue />
-              </SelectTrigger>
-              <SelectContent>
-                {statuses.map((status) => (
-                  <SelectItem key={status} value={status}>
-                    {statusLabel(status, texts)}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
+            <ChoiceSelect
+              value={form.status}
+              onValueChange={(value) => onFormChange((f) => ({ ...f, status: value as TaskStatus }))}
+              choices={statusChoices}
+              aria-labelledby="task-status-label"
+              data-testid="task-status"
+            />
           </div>
         </div>
 

@@ -1,12 +1,12 @@
 import { FileText, Loader2, Printer } from "lucide-react";
-import { memo, useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { useApp } from "../../data/settings/appContext";
 import { memberDisplayName } from "../../data/workspace/normalizers";
 import type { Member, Project, Task, TaskStatus } from "../../data/workspace/types";
 import { toast } from "../../shell/toast/useToasts";
 import { Button } from "../../shell/widgets/button";
 import { DateField } from "../../shell/widgets/DateField";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../shell/widgets/select";
+import { ChoiceSelect, type Choice } from "./ChoiceSelect";
 import type { ProjectNameOf, TaskFilters } from "./taskListing";
 import { exportTaskReport, printTaskReport } from "./taskReportOutput";
 import type { ProjectReportInfo } from "./taskReport";
@@ -36,45 +36,6 @@ export interface TaskReportPanelProps {
 const selectLook = "h-11 rounded-2xl bg-background/55";
 const dateLook = "h-10 w-full rounded-2xl bg-background/55";
 const actionLook = "h-10 min-w-40 rounded-xl";
-
-// Long choice lists are built once per list, so typing in the page's search does not rebuild them.
-const ProjectOptions = memo(function ProjectOptions({ projects, allLabel }: { projects: readonly Project[]; allLabel: string }) {
-  return (
-    <>
-      <SelectItem value="all">{allLabel}</SelectItem>
-      {projects.map((project) => (
-        <SelectItem key={project.id} value={project.id}>
-          {project.name}
-        </SelectItem>
-      ))}
-    </>
-  );
-});
-
-const MemberOptions = memo(function MemberOptions({
-  members,
-  allLabel,
-  noneLabel,
-  inactiveLabel,
-}: {
-  members: readonly Member[];
-  allLabel: string;
-  noneLabel: string;
-  inactiveLabel: string;
-}) {
-  return (
-    <>
-      <SelectItem value="all">{allLabel}</SelectItem>
-      <SelectItem value="none">{noneLabel}</SelectItem>
-      {members.map((member) => (
-        <SelectItem key={member.id} value={member.id}>
-          {memberDisplayName(member)}
-          {member.isActive === true ? "" : inactiveLabel}
-        </SelectItem>
-      ))}
-    </>
-  );
-});
 
 export function TaskReportPanel(props: TaskReportPanelProps) {
   const { locale, localeTag, t } = useApp();
@@ -115,52 +76,60 @@ export function TaskReportPanel(props: TaskReportPanelProps) {
     }
   };
 
-  const statusOptions = useMemo(
+  // Choice lists are built once per list and language, so typing in the page's search rebuilds
+  // none of them.
+  const projectChoices = useMemo<Choice[]>(
+    () => [{ value: "all", label: texts.projectsAll }, ...props.sortedProjects.map((p) => ({ value: p.id, label: p.name }))],
+    [props.sortedProjects, texts],
+  );
+  const statusChoices = useMemo<Choice[]>(
     () => [
+      { value: "all", label: texts.statusesAll },
       { value: "pendiente", label: texts.pending },
       { value: "en_curso", label: texts.inProgress },
       { value: "finalizada", label: texts.completed },
     ],
     [texts],
   );
+  const memberChoices = useMemo<Choice[]>(
+    () => [
+      { value: "all", label: texts.employeesAll },
+      { value: "none", label: texts.unassigned },
+      ...props.filterMembers.map((m) => ({
+        value: m.id,
+        label: `${memberDisplayName(m)}${m.isActive === true ? "" : texts.inactiveLabel}`,
+      })),
+    ],
+    [props.filterMembers, texts],
+  );
 
   return (
     <div className="app-toolbar space-y-4" data-testid="task-report-panel">
       <div className="grid grid-cols-1 gap-3 md:grid-cols-2 xl:grid-cols-[1fr_1fr_1fr_160px_160px]">
-        <Select value={props.filterProject} onValueChange={props.onFilterProjectChange}>
-          <SelectTrigger className={selectLook} aria-label={texts.projectFilter} data-testid="filter-project">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <ProjectOptions projects={props.sortedProjects} allLabel={texts.projectsAll} />
-          </SelectContent>
-        </Select>
-        <Select value={props.filterStatus} onValueChange={(value) => props.onFilterStatusChange(value as "all" | TaskStatus)}>
-          <SelectTrigger className={selectLook} aria-label={texts.statusFilter} data-testid="filter-status">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value="all">{texts.statusesAll}</SelectItem>
-            {statusOptions.map((option) => (
-              <SelectItem key={option.value} value={option.value}>
-                {option.label}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
-        <Select value={props.filterResponsible} onValueChange={props.onFilterResponsibleChange}>
-          <SelectTrigger className={selectLook} aria-label={texts.responsibleFilter} data-testid="filter-responsible">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <MemberOptions
-              members={props.filterMembers}
-              allLabel={texts.employeesAll}
-              noneLabel={texts.unassigned}
-              inactiveLabel={texts.inactiveLabel}
-            />
-          </SelectContent>
-        </Select>
+        <ChoiceSelect
+          value={props.filterProject}
+          onValueChange={props.onFilterProjectChange}
+          choices={projectChoices}
+          triggerClassName={selectLook}
+          aria-label={texts.projectFilter}
+          data-testid="filter-project"
+        />
+        <ChoiceSelect
+          value={props.filterStatus}
+          onValueChange={props.onFilterStatusChange as (value: string) => void}
+          choices={statusChoices}
+          triggerClassName={selectLook}
+          aria-label={texts.statusFilter}
+          data-testid="filter-status"
+        />
+        <ChoiceSelect
+          value={props.filterResponsible}
+          onValueChange={props.onFilterResponsibleChange}
+          choices={memberChoices}
+          triggerClassName={selectLook}
+          aria-label={texts.responsibleFilter}
+          data-testid="filter-responsible"
+        />
         <DateField
           aria-label={texts.startFilter}
           value={props.filterStartDateISO}

@@ -161,11 +161,9 @@ function TaskRowView({
   );
 }
 
+// Every row is a sortable item of the table's drag context, switched off while reordering is not
+// offered.
 export const TaskRow = memo(function TaskRow(props: TaskRowProps) {
-  return <TaskRowView {...props} />;
-});
-
-export const SortableTaskRow = memo(function SortableTaskRow(props: TaskRowProps) {
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({
     id: props.task.id,
     disabled: !props.allowReorder,

@@ -13,7 +13,7 @@ import { useApp } from "../../data/settings/appContext";
 import type { Member, Task } from "../../data/workspace/types";
 import { Checkbox } from "../../shell/widgets/checkbox";
 import { applyDrop } from "./taskReorder";
-import { rowHeight, SortableTaskRow, TaskRow, type TaskRowLabels } from "./TaskRow";
+import { rowHeight, TaskRow, type TaskRowLabels } from "./TaskRow";
 import { tableTexts } from "./taskTexts";
 import { useRowWindow } from "./useRowWindow";
 
@@ -146,7 +146,7 @@ export function TaskTable({
       template,
       wide,
     };
-    rows.push(allowReorder ? <SortableTaskRow key={task.id} {...rowProps} /> : <TaskRow key={task.id} {...rowProps} />);
+    rows.push(<TaskRow key={task.id} {...rowProps} />);
   }
 
   const header = (
@@ -212,21 +212,22 @@ export function TaskTable({
     <div className="app-table-panel overflow-x-auto" data-testid="task-table">
       <div role="table" aria-rowcount={shown.length + 1} className="min-w-[900px] text-sm">
         {header}
-        {allowReorder ? (
-          <DndContext
-            sensors={sensors}
-            collisionDetection={closestCenter}
-            onDragStart={onDragStart}
-            onDragCancel={onDragCancel}
-            onDragEnd={(event) => void onDragEnd(event)}
-          >
-            <SortableContext items={ids} strategy={verticalListSortingStrategy}>
-              {body}
-            </SortableContext>
-          </DndContext>
-        ) : (
-          body
-        )}
+        {/* The drag context stays while reordering is switched off (its rows are then disabled),
+            so a search that hides the handles does not rebuild every row. */}
+        <DndContext
+          sensors={sensors}
+          collisionDetection={closestCenter}
+          onDragStart={onDragStart}
+          onDragCancel={onDragCancel}
+          onDragEnd={(event) => {
+            if (allowReorder) void onDragEnd(event);
+            else setActiveId(null);
+          }}
+        >
+          <SortableContext items={ids} strategy={verticalListSortingStrategy}>
+            {body}
+          </SortableContext>
+        </DndContext>
       </div>
     </div>
   );

@@ -1,5 +1,5 @@
 import { Plus, Search } from "lucide-react";
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useApp } from "../../data/settings/appContext";
 import type { TranslateParams } from "../../data/text/i18n";
 import { navIcons } from "../../data/text/navigation";
@@ -63,6 +63,8 @@ export function bulkDeleteToast(
   return result.failed > 0 ? { title, description: texts.bulkDeleteError, variant: "destructive" } : { title };
 }
 
+const noTitles: readonly string[] = [];
+
 export function TasksPage() {
   const { locale, localeTag, t } = useApp();
   const texts = pageTexts(locale);
@@ -88,17 +90,24 @@ export function TasksPage() {
     for (const project of projects) map.set(project.id, { colorHex: project.colorHex, priority: project.priority });
     return map;
   }, [projects]);
-  const titleHistory = useMemo(() => buildTitleHistory(tasks), [tasks]);
+  // Only the open dialog offers earlier titles.
+  const titleHistory = useMemo(() => (editor.open ? buildTitleHistory(tasks) : noTitles), [tasks, editor.open]);
   const selectableMembers = useMemo(
     () => selectableMembersFor(activeMembers, members, editor.form.memberId),
     [activeMembers, members, editor.form.memberId],
   );
 
-  // Sorting and the folded search texts depend only on the records, not on what is typed.
+  // Sorting and the folded search texts depend only on the records, not on what is typed. The
+  // search texts are made just after the page is shown (or by the first search, if sooner).
   const ordered = useMemo(() => {
     const sorted = sortTasksForDisplay(tasks, projectName, localeTag);
-    return { sorted, keys: searchKeys(sorted, projectName, membersById) };
+    let keys: string[] | null = null;
+    return { sorted, keys: () => (keys ??= searchKeys(sorted, projectName, membersById)) };
   }, [tasks, projectName, membersById, localeTag]);
+  useEffect(() => {
+    const timer = setTimeout(ordered.keys, 0);
+    return () => clearTimeout(timer);
+  }, [ordered]);
   const filteredTasks = useMemo(
     () => visibleTasks(ordered.sorted, ordered.keys, filters, search),
     [ordered, filters, search],

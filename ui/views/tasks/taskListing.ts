@@ -103,9 +103,16 @@ export function sortTasksForDisplay(tasks: readonly Task[], projectName: Project
   return keyed.map((entry) => entry.task);
 }
 
-// The visible tasks: `sorted` in display order with its search keys; filtering keeps that order.
-export function visibleTasks(sorted: readonly Task[], keys: readonly string[], filters: TaskFilters, search: string): Task[] {
+// The visible tasks: `sorted` in display order with its search keys (asked for only when there
+// is something to search); filtering keeps that order.
+export function visibleTasks(
+  sorted: readonly Task[],
+  keysOf: () => readonly string[],
+  filters: TaskFilters,
+  search: string,
+): Task[] {
   const query = foldText(search);
+  const keys = query === "" ? [] : keysOf();
   const out: Task[] = [];
   for (let i = 0; i < sorted.length; i += 1) {
     const task = sorted[i];
@@ -128,7 +135,7 @@ export function filterAndSortTasks(
   const projectName = projectNameLookup(projects);
   const byId = memberIndex(members);
   const sorted = sortTasksForDisplay(tasks, projectName, localeTag);
-  return visibleTasks(sorted, searchKeys(sorted, projectName, byId), filters, search);
+  return visibleTasks(sorted, () => searchKeys(sorted, projectName, byId), filters, search);
 }
 
 export function sortProjectsByName(projects: readonly Project[], localeTag: string): Project[] {
