@@ -187,7 +187,7 @@ async function pickDay(app, fieldLabel, dayNumber) {
 // The pointer actions of one drag from `start` to the height `endY`, in small steps as a hand
 // moves.
 function dragActions(start, endY) {
-  const steps = 3;
+  const steps = 8;
   const actions = [
     { type: "pointerMove", duration: 0, origin: "viewport", x: start.x, y: start.y },
     { type: "pointerDown", button: 0 },
@@ -394,11 +394,6 @@ describe("tasks page", () => {
     execFileSync("mkfifo", [answers]);
     await withApp(t, desktop, async (app) => {
       await seeded(app);
-      await settled(app);
-      // Rows are of one height: the places of the rows after the first drop are known before it.
-      const first = await rectOf(app, await rowOf(app, "Casco"));
-      const handleX = centre(await rectOf(app, await css(app, 'button[aria-label="Reordenar tarea Casco"]'))).x;
-      const rowY = (index) => Math.round(first.y + first.height * index + first.height / 2);
       // The "#" cells of the project's rows as each drop begins: they show the stored positions,
       // which change only when a saved order has come back.
       await app.execute(() => {
@@ -411,10 +406,9 @@ describe("tasks page", () => {
         window.__TESSEL__.invoke("backup_pick_folder").finally(() => (window.__dialogAnswered = true));
       });
       try {
-        // Barnizado (5th row) onto Corte de piezas (2nd), then Montaje (5th) onto Corte (3rd).
-        await performPointer(app, dragActions({ x: handleX, y: rowY(4) }, rowY(1)));
+        await drag(app, "Barnizado", "Corte de piezas");
         await expectRows(app, ["Casco", "Barnizado", "Corte de piezas", "Pintura base", "Montaje"]);
-        await performPointer(app, dragActions({ x: handleX, y: rowY(4) }, rowY(2)));
+        await drag(app, "Montaje", "Corte de piezas");
         await expectRows(app, ["Casco", "Barnizado", "Montaje", "Corte de piezas", "Pintura base"]);
         const [, atSecondDrop] = await app.execute(() => window.__positionsAtDrop);
         assert.equal(atSecondDrop, "Barnizado:4,Corte de piezas:1,Pintura base:2,Montaje:3", "the first order was still being saved");
