@@ -1,0 +1,139 @@
+// Printed documents in the real window: the task report made from the tasks page, shown in the
+// preview (pages drawn by pdf.js), printed through the window's print command (which, started
+// for automation, writes the pages to the file TESSEL_PRINT_TO_FILE names instead of showing
+// the print dialog) and saved through the core's save dialog (answered from the answer file).
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { appendFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+
+import { startDesktop, until, withApp } from "./harness.mjs";
+
+const APP_FOLDER = "com.pelmorant.tessel";
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+
+let desktop;
+const scratchDirs = [];
+before(async () => {
+  desktop = await startDesktop();
+});
+after(async () => {
+  await desktop?.stop();
+  for (const dir of scratchDirs) rmSync(dir, { recursive: true, force: true });
+});
+
+function scratch() {
+  const dir = mkdtempSync(path.join(tmpdir(), "tessel-documents-"));
+  scratchDirs.push(dir);
+  return dir;
+}
+
+function dataHome(dir, settings) {
+  const home = path.join(dir, "data");
+  mkdirSync(path.join(home, APP_FOLDER), { recursive: true });
+  writeFileSync(path.join(home, APP_FOLDER, "settings.json"), JSON.stringify({ settings }));
+  return home;
+}
+
+// One client, one project and `count` tasks, enough for a report of several pages.
+function workspace(count) {
+  const now = new Date().toISOString();
+  const id = (n) => `00000000-0000-4000-8000-${String(n).padStart(12, "0")}`;
+  const client = { id: id(1), name: "Museo del Ferrocarril", contactPerson: "", phone: "", email: "", address: "", cifNif: "", notes: "", createdAt: now, updatedAt: now };
+  const project = {
+    id: id(2), clientId: client.id, displayOrder: 1, name: "Estación de Łódź", scaleModel: "1:87", dimensions: "120x80 cm",
+    materials: "Madera", colorHex: "#3B82F6", startDateISO: "2026-03-01", deliveryDateISO: "2026-06-30", notes: "",
+    priority: "high", status: "in_progress", assignedTo: null, createdAt: now, updatedAt: now,
+  };
+  const tasks = Array.from({ length: count }, (_, i) => ({
+    id: id(100 + i), projectId: project.id, order: i + 1, title: `Tarea ${i + 1}`, startDateISO: "2026-03-02", endDateISO: "2026-03-06",
+    durationDays: 5, memberId: "", status: ["pendiente", "en_curso", "finalizada"][i % 3], notes: i % 4 ? "" : "Revisar el acabado",
+    createdAt: now, updatedAt: now,
+  }));
+  return { schemaVersion: 1, data: { clients: [client], projects: [project], tasks, members: [], budgets: [], budgetLines: [] } };
+}
+
+const pdfText = (file) => execFileSync("pdftotext", ["-layout", file, "-"], { encoding: "utf8" }).replace(/\s+/g, " ");
+const pdfPages = (file) => Number(/Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", [file], { encoding: "utf8" }))?.[1] ?? 0);
+
+const waitIn = (app, what, fn, ...args) => until(() => app.execute(fn, ...args), { what, timeoutMs: 60000 });
+
+async function click(app, testId) {
+  await waitIn(app, `${testId} enabled`, (id) => {
+    const el = document.querySelector(`[data-testid="${id}"]`);
+    return !!el && !el.disabled;
+  }, testId);
+  const found = await app.command("POST", "/element", { using: "css selector", value: `[data-testid="${testId}"]` });
+  await app.command("POST", `/element/${found[ELEMENT]}/click`, {}).catch(async (error) => {
+    // A toast may lie over the button, as it would for a user, who closes it first.
+    if (!/intercepted/.test(error.message)) throw error;
+    await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((b) => b.click()));
+    await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toast to close" });
+    await app.command("POST", `/element/${found[ELEMENT]}/click`, {});
+  });
+}
+
+const toastText = (app, title) =>
+  waitIn(app, `the toast "${title}"`, (title) =>
+    [...document.querySelectorAll("[data-variant]")].map((t) => t.textContent).find((text) => text.includes(title)), title);
+
+test("the task report opens in the preview, prints through the window and saves as a PDF", async (t) => {
+  const dir = scratch();
+  const printed = path.join(dir, "printed.pdf");
+  const answers = path.join(dir, "answers.txt");
+  writeFileSync(answers, "");
+  const home = dataHome(dir, { onboarding_completed: true, company_name: "Taller Ñandú", locale: "es" });
+  await withApp(t, desktop, async (app) => {
+    await app.waitFor(() => !!document.querySelector('[data-testid="app-sidebar"]'), { what: "the main shell", timeoutMs: 60000 });
+    const saved = await app.invoke("workspace_save_schema", { schema: workspace(45) });
+    assert.equal(saved.status, "ok");
+    await app.navigate("app://localhost/tareas");
+    await app.waitFor(() => document.readyState === "complete" && !!window.__TESSEL__);
+
+    await click(app, "report-print");
+    await waitIn(app, "the first page in the preview", () => {
+      const status = document.querySelector('[data-testid="pdf-preview-status"]')?.textContent ?? "";
+      return status.includes("listo") && document.querySelectorAll('[data-testid="pdf-preview-pages"] canvas').length > 0;
+    });
+    // pdf.js drew the page: it is not blank.
+    const inked = await app.execute(() => {
+      const canvas = document.querySelector('[data-testid="pdf-preview-pages"] canvas');
+      const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+      let dark = 0;
+      for (let i = 0; i < data.length; i += 16) if (data[i] < 128 && data[i + 3] > 0) dark += 1;
+      return dark;
+    });
+    assert.ok(inked > 100, `the first page shows text (dark samples: ${inked})`);
+    assert.equal(await app.execute(() => document.querySelector('[data-testid="pdf-preview"] h2')?.textContent), "Informe de tareas");
+    await app.screenshot("documents-preview");
+
+    await click(app, "pdf-preview-print");
+    await toastText(app, "Imprimir");
+    await until(() => existsSync(printed), { what: "the printed file" });
+    const printedText = pdfText(printed);
+    assert.match(printedText, /INFORME DE TAREAS/);
+    assert.match(printedText, /Estación de Łódź|Estaci/);
+    assert.ok(pdfPages(printed) >= 2, "every page is printed");
+
+    // Cancelling the save dialog: no toast, nothing written, the buttons work again.
+    appendFileSync(answers, "\n");
+    await click(app, "pdf-preview-save");
+    await waitIn(app, "the save button back", () => !document.querySelector('[data-testid="pdf-preview-save"]').disabled);
+    assert.equal(await app.execute(() => document.querySelectorAll('[data-variant="destructive"]').length), 0);
+
+    const target = path.join(dir, "informe");
+    appendFileSync(answers, `${target}\n`);
+    await click(app, "pdf-preview-save");
+    const savedToast = await toastText(app, "Guardar PDF");
+    assert.match(savedToast, /informe\.pdf/);
+    const savedText = pdfText(`${target}.pdf`);
+    assert.match(savedText, /INFORME DE TAREAS/);
+    assert.match(savedText, /Página 1 de \d+/);
+    assert.ok(pdfPages(`${target}.pdf`) >= 2);
+
+    await click(app, "pdf-preview-close");
+    await waitIn(app, "the preview to close", () => !document.querySelector('[data-testid="pdf-preview"]'));
+  }, { dataHome: home, env: { TESSEL_DIALOG_ANSWERS: answers, TESSEL_PRINT_TO_FILE: printed } });
+});
