@@ -73,6 +73,7 @@ std::vector<GroupData> group_data() {
         "internal_toggle_maximize"}},
       {"dialog", {"ask", "confirm", "message", "open", "save"}, {"ask", "confirm", "message", "save", "open"}},
       {"log", {"log"}, {"log"}},
+      {"printing", {"print_pdf"}, {"print_pdf"}},
       {"process", {"exit", "restart"}, {"exit", "restart"}},
       {"store",
        {"clear", "delete", "entries", "get", "get_store", "has", "keys", "length", "load", "reload", "reset", "save",
@@ -196,7 +197,7 @@ WindowGrant main_window_grant() {
           RequestOrigin::Local,
           {"core:default", "core:window:allow-close", "core:window:allow-destroy", "core:window:allow-minimize",
            "core:window:allow-start-dragging", "core:window:allow-toggle-maximize", "dialog:allow-open",
-           "dialog:allow-save", "process:default", "store:default", "updater:default"}};
+           "dialog:allow-save", "printing:default", "process:default", "store:default", "updater:default"}};
 }
 
 Expected<InterfacePermissions> build_interface_permissions(std::map<std::string, PermissionManifest> manifests,

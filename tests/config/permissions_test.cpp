@@ -22,7 +22,7 @@ TEST(Permissions, ManifestsHoldAnAllowAndADenyPerCommand) {
   for (const auto& [k, _] : manifests) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"core", "core:app", "core:event", "core:image", "core:menu", "core:path",
                                             "core:resources", "core:tray", "core:webview", "core:window", "dialog",
-                                            "log", "process", "store", "updater"}));
+                                            "log", "printing", "process", "store", "updater"}));
   size_t permission_count = 0;
   for (const auto& [key, manifest] : manifests) {
     ASSERT_TRUE(manifest.default_set.has_value()) << key;
@@ -31,7 +31,7 @@ TEST(Permissions, ManifestsHoldAnAllowAndADenyPerCommand) {
     permission_count += manifest.permission_map.size();
   }
   EXPECT_TRUE(manifests.at("core").permission_map.empty());
-  EXPECT_EQ(permission_count, 370u);
+  EXPECT_EQ(permission_count, 372u);
 
   const auto& app = manifests.at("core:app").permission_map;
   EXPECT_EQ(app.at("allow-register-listener").allow_commands, std::vector<std::string>{"register_listener"});
@@ -43,7 +43,7 @@ TEST(Permissions, ManifestsHoldAnAllowAndADenyPerCommand) {
 
 TEST(Permissions, TableHoldsTheGrantedKeysOnlyWithOneLocalMainEntryEach) {
   const PermissionTable& table = permissions().permission_table;
-  EXPECT_EQ(table.allow_table.size(), 115u);
+  EXPECT_EQ(table.allow_table.size(), 116u);
   EXPECT_TRUE(table.deny_table.empty());
   EXPECT_TRUE(table.scope_store.empty());
   EXPECT_TRUE(table.plugin_scopes.empty());
@@ -61,7 +61,7 @@ TEST(Permissions, TableHoldsTheGrantedKeysOnlyWithOneLocalMainEntryEach) {
     per_group[key.substr(7, key.find('|') - 7)]++;
   }
   EXPECT_EQ(per_group, (std::map<std::string, int>{{"app", 7}, {"dialog", 2}, {"event", 4}, {"image", 5},
-                                                   {"menu", 22}, {"path", 8}, {"process", 2}, {"resources", 1},
+                                                   {"menu", 22}, {"path", 8}, {"printing", 1}, {"process", 2}, {"resources", 1},
                                                    {"store", 14}, {"tray", 11}, {"updater", 4}, {"webview", 4},
                                                    {"window", 31}}));
 }
@@ -86,6 +86,7 @@ TEST(Permissions, ChecksRequestsByKeyWindowAndOrigin) {
       {"plugin:dialog|open", "main", RequestOrigin::Local, true},
       {"plugin:updater|download_and_install", "main", RequestOrigin::Local, true},
       {"plugin:process|exit", "main", RequestOrigin::Local, true},
+      {"plugin:printing|print_pdf", "main", RequestOrigin::Local, true},
       {"plugin:process|restart", "main", RequestOrigin::Local, true},
       // Defined by a manifest, listed in its default set, but not granted.
       {"plugin:dialog|message", "main", RequestOrigin::Local, false},

@@ -1,11 +1,16 @@
 #include "desktop/commands/shell_commands.hpp"
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
 #include "base/app_info.hpp"
 #include "config/permissions.hpp"
+#include "desktop/printing/pdf_print.hpp"
 #include "desktop/window/main_thread.hpp"
 
 namespace tessel {
@@ -347,11 +352,53 @@ void updater_command(Shell& shell, const std::string& key, const json&, AnswerFn
   answer(answer_error("Command " + key + " not supported"));
 }
 
+// ---- printing -----------------------------------------------------------------------------
+
+// Started for automation, the print command writes the pages to the PDF file this names
+// instead of showing the print dialog.
+constexpr const char* kPrintToFileVariable = "TESSEL_PRINT_TO_FILE";
+
+// A PDF's bytes as the page sends them: a list of whole numbers from 0 to 255.
+std::optional<std::vector<std::uint8_t>> byte_list(const json& value) {
+  if (!value.is_array() || value.empty() || value.size() > kMaxPrintBytes) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(value.size());
+  for (const json& item : value) {
+    if (!item.is_number_integer()) return std::nullopt;
+    long long n = item.get<long long>();
+    if (n < 0 || n > 255) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(n));
+  }
+  return bytes;
+}
+
+// print_pdf {bytes, title}: answers "printed" or "cancelled" once the print dialog has closed.
+void printing_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
+  if (command_of(key) != "print_pdf") return answer(answer_error("Command " + key + " not supported"));
+  if (!shell.window || shell.window_gone) return answer(answer_error("window not found"));
+  REQUIRE_ARG("bytes", array);
+  auto bytes = byte_list(args.at("bytes"));
+  if (!bytes)
+    return answer(answer_error("invalid args `bytes` for command `print_pdf`: expected a list of numbers from 0 to 255"));
+  std::string title = args.contains("title") && args.at("title").is_string() ? args.at("title").get<std::string>() : "";
+  std::optional<std::filesystem::path> export_to;
+  if (shell.automation) {
+    const char* file = std::getenv(kPrintToFileVariable);
+    if (file && *file) export_to = std::filesystem::path(file);
+  }
+  print_pdf(shell.window, std::move(*bytes), title, std::move(export_to),
+            [answer = std::move(answer)](std::optional<PrintOutcome> outcome, std::string error) mutable {
+              if (!outcome) return answer(answer_error(std::move(error)));
+              answer(answer_value(*outcome == PrintOutcome::Printed ? "printed" : "cancelled"));
+            });
+}
+
 const std::unordered_map<std::string, Handler>& handlers() {
   static const std::unordered_map<std::string, Handler> table = {
       {"window", window_command},   {"webview", webview_command}, {"app", app_command},
       {"event", event_command},     {"store", store_command},     {"dialog", dialog_command},
       {"process", process_command}, {"resources", resources_command}, {"updater", updater_command},
+      {"printing", printing_command},
   };
   return table;
 }
