@@ -133,6 +133,11 @@ test("the task report opens in the preview, prints through the window and saves 
     assert.match(savedText, /Página 1 de \d+/);
     assert.ok(pdfPages(`${target}.pdf`) >= 2);
 
+    // Bytes that are no PDF, or no bytes at all, are refused with a text and print nothing.
+    await assert.rejects(app.invoke("plugin:printing|print_pdf", { bytes: [37, 80, 68, 70, 300], title: "x" }), /0 to 255/);
+    await assert.rejects(app.invoke("plugin:printing|print_pdf", { bytes: [37, 80, 68, 70, 45, 49], title: "x" }), /no es un PDF válido/);
+    await assert.rejects(app.invoke("plugin:printing|print_pdf", { title: "x" }), /bytes/);
+
     await click(app, "pdf-preview-close");
     await waitIn(app, "the preview to close", () => !document.querySelector('[data-testid="pdf-preview"]'));
   }, { dataHome: home, env: { TESSEL_DIALOG_ANSWERS: answers, TESSEL_PRINT_TO_FILE: printed } });
