@@ -34,7 +34,7 @@ TEST(AppConfig, IdentityWindowAndPackage) {
   EXPECT_EQ(c.default_icon.width, 32);
   EXPECT_EQ(c.default_icon.height, 32);
   EXPECT_EQ(c.default_icon.rgba.size(), 4096u);
-  EXPECT_EQ(c.permissions.permission_table.allow_table.size(), 115u);
+  EXPECT_EQ(c.permissions.permission_table.allow_table.size(), 116u);
 }
 
 TEST(AppConfig, SemanticVersionParsing) {

@@ -36,7 +36,14 @@ export function drawPdf(blob: Blob, container: HTMLElement, viewport: HTMLElemen
   const done = (async () => {
     const [pdfjs, data] = await Promise.all([loadPdfJs(), blob.arrayBuffer()]);
     if (cancelled) return;
-    const task = pdfjs.getDocument({ data: new Uint8Array(data), isEvalSupported: false });
+    // The document's standard fonts come from the outlines served with the page: asking the
+    // system for them can stall the first page for half a minute while the font cache is built.
+    const task = pdfjs.getDocument({
+      data: new Uint8Array(data),
+      isEvalSupported: false,
+      useSystemFonts: false,
+      standardFontDataUrl: new URL("/pdfjs/standard_fonts/", location.href).href,
+    });
     destroy = () => task.destroy();
     const document = await task.promise;
     if (cancelled) return;
