@@ -32,8 +32,6 @@ function typeInPage(selector, value) {
   input.dispatchEvent(new Event("input", { bubbles: true }));
 }
 
-const rows = () => document.querySelectorAll('[data-testid="project-row"]').length;
-
 async function measure(app, count) {
   const open = [];
   const search = [];
@@ -47,7 +45,8 @@ async function measure(app, count) {
       await app.execute(async (count) => {
         const start = performance.now();
         document.querySelector('[data-testid="app-sidebar"] a[href="/proyectos"]').click();
-        while (document.querySelectorAll('[data-testid="project-row"]').length !== count) await new Promise((r) => setTimeout(r, 0));
+        const shown = () => document.querySelector('[data-testid="project-table"]')?.dataset.rows === String(count) && !!document.querySelector('[data-testid="project-row"]');
+        while (!shown()) await new Promise((r) => setTimeout(r, 0));
         await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
         return performance.now() - start;
       }, count),
@@ -59,7 +58,8 @@ async function measure(app, count) {
           const type = new Function(`return (${typeSource})`)();
           const start = performance.now();
           type('[data-testid="project-search"]', value);
-          while (document.querySelectorAll('[data-testid="project-row"]').length !== expected) await new Promise((r) => setTimeout(r, 0));
+          const shown = () => document.querySelector('[data-testid="project-table"]')?.dataset.rows === String(expected) && !!document.querySelector('[data-testid="project-row"]');
+          while (!shown()) await new Promise((r) => setTimeout(r, 0));
           await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
           return performance.now() - start;
         },

@@ -8,6 +8,7 @@ import { cn } from "../../shell/widgets/cn";
 import { projectStatusFamily, projectTableText, statusBadgeClasses, type ProjectTableText } from "./projectsText";
 import { RowMenu } from "./RowMenu";
 import { moveItem, useRowDrag, type RowDrag } from "./useRowDrag";
+import { useRowWindow } from "./useRowWindow";
 
 export interface ProjectTableProps {
   projects: Project[];
@@ -58,6 +59,8 @@ export function ProjectTable(props: ProjectTableProps) {
     [onReorderProjects],
   );
   const drag = useRowDrag(allowReorder, order, onDrop);
+  const view = useRowWindow(rows.length);
+  const columns = 6 + (onToggleAll ? 1 : 0) + (allowReorder ? 1 : 0);
 
   // The row callbacks stay the same across renders so that unchanged rows are not drawn again.
   const live = useRef(props);
@@ -76,7 +79,7 @@ export function ProjectTable(props: ProjectTableProps) {
   );
 
   return (
-    <div className="app-table-panel" data-testid="project-table">
+    <div className="app-table-panel" data-testid="project-table" data-rows={rows.length}>
       <table className="w-full border-collapse text-sm">
         <thead>
           <tr className="border-b bg-muted/40">
@@ -95,8 +98,13 @@ export function ProjectTable(props: ProjectTableProps) {
             <th className="w-[60px] px-2 py-3" />
           </tr>
         </thead>
-        <tbody>
-          {rows.map((project) => (
+        <tbody ref={view.bodyRef}>
+          {view.start > 0 ? (
+            <tr aria-hidden="true" style={{ height: view.start * view.rowHeight }}>
+              <td colSpan={columns} />
+            </tr>
+          ) : null}
+          {rows.slice(view.start, view.end).map((project) => (
             <ProjectRow
               key={project.id}
               project={project}
@@ -109,6 +117,11 @@ export function ProjectTable(props: ProjectTableProps) {
               lookupsVersion={props.getClientName}
             />
           ))}
+          {view.end < rows.length ? (
+            <tr aria-hidden="true" style={{ height: (rows.length - view.end) * view.rowHeight }}>
+              <td colSpan={columns} />
+            </tr>
+          ) : null}
         </tbody>
       </table>
     </div>

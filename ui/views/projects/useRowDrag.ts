@@ -112,12 +112,13 @@ export function useRowDrag(
 
   function begin(drag: DragState) {
     const ids = live.current.order();
-    drag.centres = ids.map((id) => {
-      const rect = rows.current.get(id)?.getBoundingClientRect();
-      return rect ? rect.top + rect.height / 2 : Number.NaN;
-    });
     const dragged = rowAt(ids, drag.from);
-    drag.height = dragged?.getBoundingClientRect().height ?? 0;
+    const rect = dragged?.getBoundingClientRect();
+    drag.height = rect?.height ?? 0;
+    // Rows are of one height, and only those near the view are drawn: the centres of the others
+    // follow from the dragged row's place.
+    const centre = rect ? rect.top + rect.height / 2 : 0;
+    drag.centres = ids.map((_, index) => centre + (index - drag.from) * drag.height);
     drag.scroller = scrollParent(dragged ?? null);
     drag.startScroll = drag.scroller?.scrollTop ?? 0;
     drag.started = true;
