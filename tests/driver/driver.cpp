@@ -16,6 +16,9 @@
 #include "lib/session/services.hpp"
 
 int main() {
+  // Calls and answers can be tens of megabytes: read and write them in blocks, not through
+  // the C streams one character at a time.
+  std::ios::sync_with_stdio(false);
   tessel::AppServices app;
   tessel::RuntimeState state;
   if (auto answers = tessel::dialog_runner_from_environment()) app.dialogs = *answers;
