@@ -4,6 +4,8 @@
 
 #include <brotli/decode.h>
 
+#include "base/text.hpp"
+
 namespace tessel {
 namespace {
 
@@ -31,36 +33,6 @@ std::string percent_decode(std::string_view in) {
   return out;
 }
 
-// Replaces every byte that does not start a well-formed UTF-8 sequence with U+FFFD.
-std::string utf8_lossy(std::string_view in) {
-  std::string out;
-  const auto* s = reinterpret_cast<const unsigned char*>(in.data());
-  size_t n = in.size(), i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool ok = len > 0 && i + len <= n;
-    for (size_t k = 1; ok && k < len; ++k) ok = (s[i + k] & 0xC0) == 0x80;
-    if (ok && len == 2) ok = c >= 0xC2;
-    if (ok && len == 3) {
-      unsigned cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-      ok = cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF);
-    }
-    if (ok && len == 4) {
-      unsigned cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-      ok = cp >= 0x10000 && cp <= 0x10FFFF;
-    }
-    if (ok) {
-      out.append(in.substr(i, len));
-      i += len;
-    } else {
-      out.append("\xEF\xBF\xBD");
-      ++i;
-    }
-  }
-  return out;
-}
-
 const PageResource* find(const PageResources& resources, std::string_view path) {
   auto it = std::find_if(resources.files.begin(), resources.files.end(),
                          [&](const PageResource& r) { return r.path == path; });
@@ -71,7 +43,7 @@ const PageResource* find(const PageResources& resources, std::string_view path) 
 
 std::optional<std::string> resolve_resource_path(const PageResources& resources, std::string_view requested) {
   if (requested.ends_with('/')) requested.remove_suffix(1);
-  std::string path = utf8_lossy(percent_decode(requested));
+  std::string path = utf8_or_replacement(percent_decode(requested));
   if (path.starts_with('/')) path.erase(0, 1);
   if (path.empty()) path = "index.html";
   for (const std::string& candidate : {"/" + path, "/" + path + ".html", "/" + path + "/index.html",

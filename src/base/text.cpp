@@ -1,6 +1,7 @@
 #include "base/text.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace tessel {
@@ -47,10 +48,27 @@ std::optional<char32_t> decode_at(std::string_view text, std::size_t i, std::siz
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0, len = 0;
-  while (i < text.size()) {
-    if (!decode_at(text, i, len)) return false;
-    i += len;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  std::size_t len = 0;
+  while (p < end) {
+    // Eight ASCII bytes at a time: most stored text is plain ASCII, and every text cell the
+    // store reads passes through here.
+    if (end - p >= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, p, 8);
+      if ((chunk & 0x8080808080808080ULL) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(text.data()));
+    if (!decode_at(text, at, len)) return false;
+    p += len;
   }
   return true;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "database/utf8_check.hpp"
+#include "base/text.hpp"
 
 namespace tessel {
 
@@ -24,8 +24,8 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 Expected<Connection, StoreError> Connection::open(const std::filesystem::path& path, int flags) {
   using Result = Expected<Connection, StoreError>;
   const std::string& native = path.native();
-  if (native.find('\0') != std::string::npos || !store_detail::valid_utf8(native)) {
-    return Result::failure(StoreError::database("Invalid path: " + store_detail::lossy_utf8(native)));
+  if (native.find('\0') != std::string::npos || !is_valid_utf8(native)) {
+    return Result::failure(StoreError::database("Invalid path: " + utf8_or_replacement(native)));
   }
   // A path is a file name, never a URI. SQLITE_OPEN_URI is not passed, but SQLite may be
   // built to read every name beginning "file:" as a URI all the same; such a name (it can

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "database/utf8_check.hpp"
+#include "base/text.hpp"
 
 namespace tessel {
 
@@ -136,7 +136,7 @@ Expected<std::optional<std::string>, StoreError> Statement::column_text(int inde
   const Value value = column(index);
   if (value.kind == Value::Kind::Null) return std::optional<std::string>();
   if (value.kind != Value::Kind::Text) return Result::failure(column_type_error(index));
-  if (!store_detail::valid_utf8(value.text)) return Result::failure(column_utf8_error(index));
+  if (!is_valid_utf8(value.text)) return Result::failure(column_utf8_error(index));
   return std::optional<std::string>(std::in_place, value.text);
 }
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <type_traits>
 
+#include "base/text.hpp"
 #include "database/sqlite_statement.hpp"
 #include "database/table_columns.hpp"
-#include "database/utf8_check.hpp"
 
 namespace tessel {
 
@@ -31,7 +31,7 @@ bool check_cell(const Statement& row, int at, const Statement::Value& value, boo
   bool fits;
   if constexpr (std::is_same_v<F, std::string> || std::is_same_v<F, std::optional<std::string>>) {
     fits = value.kind == Kind::Text;
-    if (fits && !valid_utf8(value.text)) {
+    if (fits && !is_valid_utf8(value.text)) {
       error = row.column_utf8_error(at);
       return false;
     }

@@ -79,8 +79,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 }  // namespace
 
-CommandAnswer answer_value(json value) { return CommandAnswer{true, std::move(value), {}}; }
-CommandAnswer answer_error(std::string text) { return CommandAnswer{false, nullptr, std::move(text)}; }
 
 void install_command_bridge(Shell& shell, WebKitUserContentManager* content) {
   WebKitUserScript* script = webkit_user_script_new(page_bridge_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

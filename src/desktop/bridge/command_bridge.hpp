@@ -14,8 +14,6 @@ namespace tessel {
 // Answers one page call; always invoked on the main thread, exactly once.
 using AnswerFn = std::function<void(CommandAnswer)>;
 
-CommandAnswer answer_value(nlohmann::json value);
-CommandAnswer answer_error(std::string text);
 
 // Connects the page's script message handler to the command routing.
 void install_command_bridge(Shell& shell, WebKitUserContentManager* content);

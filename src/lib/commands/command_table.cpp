@@ -26,12 +26,8 @@ struct CommandEntry {
   Body body;
 };
 
-CommandAnswer answer(json value) { return CommandAnswer{true, std::move(value), {}}; }
-CommandAnswer reject(std::string text) { return CommandAnswer{false, nullptr, std::move(text)}; }
 CommandAnswer snapshot_answer(const WorkspaceSnapshot& snapshot) {
-  CommandAnswer out{true, nullptr, {}};
-  out.text = snapshot_to_text(snapshot);
-  return out;
+  return answer_json_text(snapshot_to_text(snapshot));
 }
 
 CommandAnswer bootstrap(AppServices& app, RuntimeState& state, std::string_view, const json&) {
@@ -44,23 +40,23 @@ CommandAnswer get_snapshot(AppServices& app, RuntimeState& state, std::string_vi
 
 CommandAnswer set_current_path(AppServices& app, RuntimeState& state, std::string_view command, const json& args) {
   auto db_path = string_arg(command, args, "dbPath");
-  if (!db_path) return reject(db_path.error());
+  if (!db_path) return answer_error(db_path.error());
   auto create = bool_arg(command, args, "createIfMissing");
-  if (!create) return reject(create.error());
+  if (!create) return answer_error(create.error());
   return snapshot_answer(workspace_set_current_path(app, state, db_path.value(), create.value()));
 }
 
 CommandAnswer get_default_path(AppServices& app, RuntimeState&, std::string_view, const json&) {
   auto path = default_workspace_path(app);
-  if (!path) return reject(file_error_text(path.error()));
-  return answer(path.value());
+  if (!path) return answer_error(file_error_text(path.error()));
+  return answer_value(path.value());
 }
 
 CommandAnswer save_schema(AppServices& app, RuntimeState& state, std::string_view command, const json& args) {
   auto value = value_ref_arg(command, args, "schema");
-  if (!value) return reject(value.error());
+  if (!value) return answer_error(value.error());
   auto parts = storage_schema_parts(*value.value());
-  if (!parts) return reject(invalid_args_text(command, "schema", parts.error()));
+  if (!parts) return answer_error(invalid_args_text(command, "schema", parts.error()));
   // The records are read once, straight from the call; a `data` that is no WorkspaceData is
   // answered by the save itself (corrupt), after its checks.
   return snapshot_answer(workspace_save_schema(app, state, parts.value().schemaVersion,
@@ -117,7 +113,7 @@ CommandAnswer dispatch_save_call(AppServices& app, RuntimeState& state, SaveCall
     return snapshot_answer(
         workspace_save_schema(app, state, call.schemaVersion, Expected<WorkspaceData>(std::move(call.data))));
   } catch (const std::exception& e) {
-    return reject(std::string("Error interno: ") + e.what());
+    return answer_error(std::string("Error interno: ") + e.what());
   }
 }
 
@@ -129,7 +125,7 @@ std::optional<CommandAnswer> dispatch_command(AppServices& app, RuntimeState& st
     return entry->body(app, state, entry->name, args);
   } catch (const std::exception& e) {
     // Nothing may cross the bridge as an exception; the answer carries the failure instead.
-    return reject(std::string("Error interno: ") + e.what());
+    return answer_error(std::string("Error interno: ") + e.what());
   }
 }
 

@@ -24,6 +24,11 @@ struct CommandAnswer {
 // The value of a successful answer as compact JSON text.
 std::string answer_value_text(const CommandAnswer& answer);
 
+inline CommandAnswer answer_value(nlohmann::json value) { return CommandAnswer{true, std::move(value), {}, {}}; }
+// A successful answer whose value is already written as JSON text.
+inline CommandAnswer answer_json_text(std::string text) { return CommandAnswer{true, nullptr, {}, std::move(text)}; }
+inline CommandAnswer answer_error(std::string text) { return CommandAnswer{false, nullptr, std::move(text), {}}; }
+
 enum class CommandMode { Sync, Async };
 
 // The mode of a core command, or nullopt when the name is not in the table

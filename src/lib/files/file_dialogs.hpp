@@ -10,10 +10,9 @@
 
 #include "lib/session/runtime_state.hpp"
 #include "lib/session/services.hpp"
+#include "lib/session/workspace_config.hpp"
 
 namespace tessel {
-
-inline constexpr const char* kDefaultDataFileName = "mi-taller.tessel";
 
 DialogRequest workspace_open_dialog_request(std::optional<std::filesystem::path> start_folder);
 DialogRequest workspace_save_dialog_request(std::optional<std::filesystem::path> start_folder);

@@ -170,7 +170,7 @@ Status<FileError> write_workspace_config(const std::filesystem::path& config_pat
 Expected<std::string, FileError> default_workspace_path(const AppServices& app) {
   auto folder = app_data_folder(app);
   if (!folder) return fail<std::string>(folder.error());
-  const auto main_file = folder.value() / "mi-taller.tessel";
+  const auto main_file = folder.value() / kDefaultDataFileName;
   for (const char* legacy_name : {"tessel.tessel", "rktaskloom.zqtl", "zq_taskloom.zqtl"}) {
     const auto candidate = folder.value() / legacy_name;
     auto exists = platform::path_exists(candidate);

@@ -9,6 +9,9 @@
 
 namespace tessel {
 
+// The data file's name in the data folder when the user has chosen none.
+inline constexpr const char* kDefaultDataFileName = "mi-taller.tessel";
+
 // The per-user application data folder ($XDG_DATA_HOME/com.pelmorant.tessel), created when missing.
 // `app.app_data_dir` wins when the shell or a test has set it.
 Expected<std::filesystem::path, FileError> app_data_folder(const AppServices& app);

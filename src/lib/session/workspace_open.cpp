@@ -175,7 +175,7 @@ WorkspaceSnapshot bootstrap_workspace(AppServices& app, RuntimeState& state) {
   } else if (default_path) {
     auto folder = app_data_folder(app);
     is_default = same_path(path, default_path.value()) ||
-                 (folder && same_path(path, folder.value() / "mi-taller.tessel"));
+                 (folder && same_path(path, folder.value() / kDefaultDataFileName));
   }
 
   WorkspaceSnapshot answer = open_workspace(app, state, path, path, is_default);
