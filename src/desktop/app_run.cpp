@@ -8,12 +8,13 @@
 
 #include "base/app_info.hpp"
 #include "desktop/app_shell.hpp"
-#include "desktop/bridge/core_session.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/dialogs/dialog_hook.hpp"
 #include "desktop/window/color_scheme.hpp"
 #include "desktop/window/context_thread.hpp"
 #include "desktop/window/main_window.hpp"
+#include "lib/session/lock_file.hpp"
+#include "lib/session/runtime_state.hpp"
 
 namespace tessel {
 namespace {
@@ -42,7 +43,7 @@ void handle_exit(Shell& shell) {
     while (!shell.worker->finished()) g_main_context_iteration(nullptr, TRUE);
     shell.worker->stop();
   }
-  release_session(shell.state);
+  if (shell.state) release_active_lock(*shell.state);
 }
 
 void restart_process(const Shell& shell) {
@@ -62,7 +63,7 @@ int run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) shell->automation = true;
 
-  shell->state = create_runtime_state();
+  shell->state = new RuntimeState();
 
   shell->services.app_data_dir = app_data_dir();
   auto settings = std::make_unique<SettingsStore>();

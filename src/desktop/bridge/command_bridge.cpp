@@ -4,7 +4,6 @@
 
 #include "base/json_text.hpp"
 #include "config/permissions.hpp"
-#include "desktop/bridge/core_session.hpp"
 #include "desktop/bridge/page_bridge_script.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/window/main_thread.hpp"
@@ -92,7 +91,7 @@ void install_command_bridge(Shell& shell, WebKitUserContentManager* content) {
 
 void route_save_call(Shell& shell, SaveCall call, AnswerFn answer) {
   auto job = [&shell, call = std::move(call), answer = std::move(answer)]() mutable {
-    CommandAnswer out = run_save_call(shell.services, shell.state, std::move(call));
+    CommandAnswer out = dispatch_save_call(shell.services, *shell.state, std::move(call));
     run_on_main([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });
   };
   shell.worker->post(std::move(job));
@@ -106,12 +105,12 @@ void route_command(Shell& shell, const std::string& name, json args, AnswerFn an
     return run_shell_command(shell, name, args, std::move(answer));
   }
 
-  auto mode = core_mode(name);
+  auto mode = core_command_mode(name);
   if (!mode) return answer(answer_error(command_not_found_text(name)));
 
   // The job answers through the main loop; the page's reply object is only touched there.
   auto job = [&shell, name, args = std::move(args), answer = std::move(answer)]() mutable {
-    auto result = run_core_command(shell.services, shell.state, name, args);
+    auto result = dispatch_command(shell.services, *shell.state, name, args);
     CommandAnswer out = result ? std::move(*result) : answer_error(command_not_found_text(name));
     run_on_main([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });
   };
