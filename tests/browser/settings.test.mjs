@@ -199,6 +199,58 @@ describe("first run", () => {
   });
 });
 
+describe("first run after a failed open", () => {
+  test("setup finished through its data-file step counts as completed: a later bad file keeps the main shell", async (t) => {
+    const home = dataHome({ onboarding_completed: true });
+    writeFileSync(path.join(home, APP_FOLDER, "mi-taller.tessel"), "esto no es un archivo de datos");
+    const elsewhere = path.join(scratch(), "otro-taller.tessel");
+    const broken = path.join(scratch(), "roto.tessel");
+    writeFileSync(broken, "tampoco es un archivo de datos");
+    const answers = dialogAnswers(elsewhere, broken);
+    await withApp(t, desktop, async (app) => {
+      assert.equal(await onboardingStep(app), "Paso 1 de 2");
+      await clickButton(app, "Crear en otra ubicación");
+      await waitForMainShell(app);
+      assert.equal((await app.invoke("workspace_get_snapshot")).currentDbPath, elsewhere);
+
+      // Within the same page, as a user goes there: a reload would start the page's life anew.
+      await clickLink(app, "Ajustes");
+      await clickButton(app, "Espacio de trabajo");
+      await clickButton(app, "Seleccionar archivo...");
+      await waitIn(app, "the failure toast", () => !!document.querySelector('[data-variant="destructive"]'));
+      assert.ok(
+        await app.execute(() => !!document.querySelector('[data-testid="app-sidebar"]') && !document.querySelector('[data-testid="onboarding"]')),
+        "the main shell stays after a bad file choice",
+      );
+    }, { dataHome: home, env: { TESSEL_DIALOG_ANSWERS: answers.file } });
+  });
+});
+
+describe("toasts", () => {
+  test("a page scrolled to its end leaves its last button clear of the toast", async (t) => {
+    const home = dataHome({ onboarding_completed: true });
+    await withApp(t, desktop, async (app) => {
+      await openSettings(app, "company");
+      // The restored window (1200 by 800) is where the company form reaches the toast's corner.
+      await app.invoke("plugin:window|toggle_maximize");
+      await waitIn(app, "the restored window", () => window.innerHeight < 900);
+      await clickButton(app, "Guardar empresa");
+      await toastText(app, "Empresa guardada");
+      const overlap = await app.execute(() => {
+        const main = document.querySelector("main");
+        main.scrollTop = main.scrollHeight;
+        const button = [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Guardar empresa"));
+        const toast = document.querySelector("[data-variant]");
+        const a = button.getBoundingClientRect();
+        const b = toast.getBoundingClientRect();
+        return { button: [a.left, a.top, a.right, a.bottom], toast: [b.left, b.top, b.right, b.bottom],
+          overlaps: a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom };
+      });
+      assert.equal(overlap.overlaps, false, JSON.stringify(overlap));
+    }, { dataHome: home });
+  });
+});
+
 describe("settings pages", () => {
   test("company details and logo are saved and still there after a restart", async (t) => {
     const home = dataHome({ onboarding_completed: true });

@@ -2,7 +2,9 @@
 
 #include "desktop/bridge/command_bridge.hpp"
 #include "desktop/commands/shell_commands.hpp"
+#include "desktop/window/page_background.hpp"
 #include "desktop/window/page_scheme.hpp"
+#include "desktop/window/window_edges.hpp"
 
 namespace tessel {
 namespace {
@@ -99,10 +101,18 @@ void create_main_window(Shell& shell) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, shell.automation);
 
+  if (shell.services.settings) {
+    gboolean prefers_dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefers_dark, nullptr);
+    const GdkRGBA background = page_background(stored_theme_mode(*shell.services.settings), prefers_dark);
+    webkit_web_view_set_background_color(shell.view, &background);
+  }
+
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "create", G_CALLBACK(on_create), &shell);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
+  install_page_context_menu(shell.view);
 
   shell.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(shell.window, config.title.c_str());
@@ -117,6 +127,7 @@ void create_main_window(Shell& shell) {
   if (config.maximized) gtk_window_maximize(shell.window);
 
   gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
+  install_window_edges(shell.window, shell.view);
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(on_delete_event), &shell);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(on_destroy), &shell);
 

@@ -39,7 +39,9 @@ export function AppLayout({ children, banner }: AppLayoutProps) {
                 <SidebarToggle />
               </header>
               {banner ? <div className="w-full">{banner}</div> : null}
-              <main className="min-h-0 flex-1 overflow-auto px-5 py-6 sm:px-6 lg:px-8 lg:py-7 xl:px-10 xl:py-8">
+              {/* The bottom space is as tall as the toast area, so a page scrolled to its end never leaves
+                  its last buttons under a toast. */}
+              <main className="min-h-0 flex-1 overflow-auto px-5 pt-6 pb-[var(--toast-area-height)] sm:px-6 lg:px-8 lg:pt-7 xl:px-10 xl:pt-8">
                 {children}
               </main>
             </div>

@@ -45,6 +45,15 @@ export function AppRoot() {
   const completeFirstRun = useCallback(() => setFirstRunCompleted(true), []);
   const firstRun = showsFirstRun({ firstRunCompleted, snapshot, onboardingCompleted: isOnboardingCompleted() });
 
+  // The setup may end without calling onComplete: with the stored flag already true, the gate lets
+  // the user in the moment its data-file step opens a file. Leaving the setup that way completes it
+  // too, so a later failed open in the settings does not bring the setup back.
+  const setupShown = useRef(firstRun);
+  useEffect(() => {
+    if (setupShown.current && !firstRun) setFirstRunCompleted(true);
+    setupShown.current = firstRun;
+  }, [firstRun]);
+
   return (
     <TooltipProvider>
       <TitleBar />

@@ -44,6 +44,21 @@ describe("logo image", () => {
     expect(readBytes).not.toHaveBeenCalled();
   });
 
+  it.each([
+    { name: "random bytes named .png", path: "/a/logo.png", bytes: [0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf0, 0x00] },
+    { name: "an empty file", path: "/a/logo.jpg", bytes: [] },
+    { name: "a GIF named .png", path: "/a/logo.png", bytes: [0x47, 0x49, 0x46, 0x38, 0x39, 0x61] },
+    { name: "a cut PNG signature", path: "/a/logo.png", bytes: pngHeader.slice(0, 5) },
+  ])("refuses $name: the content is no PNG or JPEG", async ({ path, bytes }) => {
+    await expect(logoDataUrlFromFile(path, "No se pudo leer la imagen.", vi.fn().mockResolvedValue(bytes))).rejects.toThrow(
+      "No se pudo leer la imagen.",
+    );
+  });
+
+  it("labels the bytes by their content when the name says otherwise", async () => {
+    expect(await logoDataUrlFromFile("/a/logo.jpg", "x", vi.fn().mockResolvedValue(pngHeader))).toBe("data:image/png;base64,iVBORw0KGgo=");
+  });
+
   it("passes the core's read failure on", async () => {
     const readBytes = vi.fn().mockRejectedValue("Archivo no encontrado");
     await expect(logoDataUrlFromFile("/a/logo.png", "x", readBytes)).rejects.toBe("Archivo no encontrado");

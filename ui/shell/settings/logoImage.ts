@@ -22,7 +22,7 @@ export function logoExtension(path: string): string {
 }
 
 // The type the bytes are labelled with; null for an image kind the documents cannot draw.
-// Any other extension is read as PNG, the content is not examined.
+// Any other extension is left to the content, which must be PNG or JPEG.
 export function logoMimeType(path: string): string | null {
   const extension = logoExtension(path);
   if (undrawableLogoExtensions.has(extension)) return null;
@@ -47,6 +47,20 @@ export function blobToDataUrl(
 
 export type ReadBytes = (path: string) => Promise<ArrayLike<number>>;
 
+const pngSignature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+const jpegSignature = [0xff, 0xd8, 0xff];
+
+const startsWith = (bytes: ArrayLike<number>, signature: readonly number[]) =>
+  bytes.length >= signature.length && signature.every((byte, i) => bytes[i] === byte);
+
+// The kind the bytes really are, whatever the file is called: a file of another kind named
+// ".png" would otherwise be saved as the logo and print as a broken header.
+export function logoMimeTypeOfBytes(bytes: ArrayLike<number>): string | null {
+  if (startsWith(bytes, pngSignature)) return "image/png";
+  if (startsWith(bytes, jpegSignature)) return "image/jpeg";
+  return null;
+}
+
 export async function logoDataUrlFromFile(
   path: string,
   readingError: string,
@@ -55,5 +69,7 @@ export async function logoDataUrlFromFile(
   const mimeType = logoMimeType(path);
   if (mimeType === null) throw new Error(readingError);
   const bytes = await readBytes(path);
-  return blobToDataUrl(bytes, mimeType, readingError);
+  const actual = logoMimeTypeOfBytes(bytes);
+  if (actual === null) throw new Error(readingError);
+  return blobToDataUrl(bytes, actual, readingError);
 }

@@ -26,7 +26,7 @@ export function ToastArea() {
               : "border bg-background text-foreground",
           )}
         >
-          <div className="grid gap-1">
+          <div className="grid min-w-0 gap-1 [overflow-wrap:anywhere]">
             {entry.title ? <ToastPrimitive.Title className="text-sm font-semibold">{entry.title}</ToastPrimitive.Title> : null}
             {entry.description ? (
               <ToastPrimitive.Description className="text-sm opacity-90">{entry.description}</ToastPrimitive.Description>
