@@ -50,7 +50,9 @@ void restart_process(const Shell& shell) {
   std::vector<char*> args;
   for (const auto& a : shell.argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  execv("/proc/self/exe", args.data());
+  // After an update our own file names the new program; /proc/self/exe would still be the old one.
+  const char* program = shell.restart_path.empty() ? "/proc/self/exe" : shell.restart_path.c_str();
+  execv(program, args.data());
   std::cerr << "tessel: restart failed: " << std::strerror(errno) << "\n";
 }
 

@@ -22,6 +22,7 @@
 namespace tessel {
 
 struct RuntimeState;
+struct UpdateHandle;
 
 struct Shell {
   AppContext context;
@@ -39,12 +40,17 @@ struct Shell {
   std::map<long long, SettingsStore*> store_handles;
   long long next_handle = 1;
 
+  // Updates the page found (shared with the updater's threads), by handle id.
+  std::map<long long, std::shared_ptr<UpdateHandle>> update_handles;
+
   // Listener ids the page registered, by event name; cleared when a new page loads.
   std::map<std::string, std::set<long long>> listeners;
   long long next_listener = 1;
 
   int exit_code = 0;
   bool restart_requested = false;
+  // Set once an update is installed: the program a restart starts.
+  std::string restart_path;
   bool window_gone = false;
 };
 

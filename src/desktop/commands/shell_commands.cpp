@@ -10,6 +10,7 @@
 
 #include "base/app_info.hpp"
 #include "config/permissions.hpp"
+#include "desktop/commands/updater_commands.hpp"
 #include "desktop/printing/pdf_print.hpp"
 #include "desktop/window/main_thread.hpp"
 
@@ -342,15 +343,11 @@ void process_command(Shell& shell, const std::string& key, const json& args, Ans
 
 void resources_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
   REQUIRE_ARG("rid", number_integer);
-  shell.store_handles.erase(args["rid"].get<long long>());
+  const long long rid = args["rid"].get<long long>();
+  if (!release_update_handle(shell, rid)) shell.store_handles.erase(rid);
   answer(answer_value(nullptr));
 }
 
-void updater_command(Shell& shell, const std::string& key, const json&, AnswerFn& answer) {
-  if (shell.context.config.updater.endpoints.empty())
-    return answer(answer_error("updater: no release address is configured in this build"));
-  answer(answer_error("Command " + key + " not supported"));
-}
 
 // ---- printing -----------------------------------------------------------------------------
 
