@@ -1,6 +1,6 @@
 // The desktop window's own commands ("plugin:<group>|<command>"), typed. Each resolves with the
 // window's answer or rejects with its one text.
-import { invoke as bridgeInvoke, type Invoke } from "./transport";
+import { invoke as bridgeInvoke, listen, onCloseRequested, type Invoke } from "./transport";
 
 // An element with this attribute moves the window when pressed with the primary button and
 // dragged, and toggles maximised on a double press (the window's page script does both;
@@ -66,3 +66,58 @@ export async function openStore(fileName: string, invoke: Invoke = bridgeInvoke)
     },
   };
 }
+
+// ---- updates ------------------------------------------------------------------------------
+
+// A newer release the window's updater found; `rid` names it in the calls below until released.
+export interface FoundUpdate {
+  rid: number;
+  currentVersion: string;
+  version: string;
+  date: string | null;
+  body: string | null;
+}
+
+export type DownloadEvent =
+  | { event: "Started"; data: { contentLength?: number | null } }
+  | { event: "Progress"; data: { chunkLength: number } }
+  | { event: "Finished"; data: Record<string, never> };
+
+// Null when the release feed has nothing newer.
+export function checkUpdate(): Promise<FoundUpdate | null> {
+  return bridgeInvoke<FoundUpdate | null>("plugin:updater|check");
+}
+
+let downloadChannel = 0;
+
+// Downloads the update; its events arrive in order (Started, Progress…, Finished) before the
+// promise settles. Rejects when the download fails or its signature does not verify.
+export async function downloadUpdate(rid: number, onEvent: (event: DownloadEvent) => void): Promise<void> {
+  const channel = `updater-download-${rid}-${++downloadChannel}`;
+  const stop = await listen<DownloadEvent>(channel, (event) => onEvent(event.payload));
+  try {
+    await bridgeInvoke<null>("plugin:updater|download", { rid, onEvent: channel });
+  } finally {
+    await stop().catch(() => undefined);
+  }
+}
+
+// Puts the downloaded (and verified) program in place of the installed one.
+export function installUpdate(rid: number): Promise<void> {
+  return bridgeInvoke<null>("plugin:updater|install", { rid }).then(() => undefined);
+}
+
+export function releaseResource(rid: number): Promise<void> {
+  return bridgeInvoke<null>("plugin:resources|close", { rid }).then(() => undefined);
+}
+
+// Ends the program and starts it again (the installed program, after an update).
+export function restartApp(): Promise<void> {
+  return bridgeInvoke<null>("plugin:process|restart").then(() => undefined);
+}
+
+export function destroyWindow(): Promise<void> {
+  return bridgeInvoke<null>("plugin:window|destroy").then(() => undefined);
+}
+
+export { onCloseRequested };

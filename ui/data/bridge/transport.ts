@@ -49,3 +49,18 @@ export function assetUrl(path: string): string {
   const convert = shellBridge()?.convertFileSrc;
   return convert ? convert(path) : path;
 }
+
+// Runs `handler` for every emission of `event`; resolves with the function that stops it.
+export function listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<Unlisten> {
+  const bridge = shellBridge();
+  if (!bridge) return Promise.reject(`Event ${event} not available outside the desktop shell`);
+  return bridge.listen(event, handler as (event: ShellEvent) => void);
+}
+
+// Every request to close the window reaches `handler` first; a request it does not hold
+// (preventDefault) closes the window.
+export function onCloseRequested(handler: (request: CloseRequest) => void | Promise<void>): Promise<Unlisten> {
+  const bridge = shellBridge();
+  if (!bridge) return Promise.reject("Close requests not available outside the desktop shell");
+  return bridge.onCloseRequested(handler);
+}
