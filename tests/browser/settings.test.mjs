@@ -284,6 +284,13 @@ describe("settings pages", () => {
       assert.equal(await fieldValue(app, "company_phone"), "+34 600 111 222");
       assert.equal(await fieldValue(app, "company_address"), "Calle Mayor 1, Sevilla");
       assert.equal(await logoShown(app), expectedLogo);
+
+      // A long name wraps beside the logo; the logo's frame keeps its width.
+      await typeInto(app, "company_name", "Taller de Maquetas y Modelos a Escala del Sur de Andalucía ".repeat(6));
+      const frameWidth = await app.execute(
+        () => document.querySelector('[data-testid="company-preview"] img').parentElement.getBoundingClientRect().width,
+      );
+      assert.equal(frameWidth, 128);
     }, { dataHome: home });
     assert.equal(storedSettings(home).company_logo, expectedLogo);
   });

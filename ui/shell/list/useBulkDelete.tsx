@@ -82,7 +82,7 @@ export function useBulkDelete({
           <AlertDialogTitle>{bulkDeleteConfirmTitle(t, count, entityKey)}</AlertDialogTitle>
           <AlertDialogDescription>{t("bulk.deleteConfirmDesc")}</AlertDialogDescription>
           {cascadeWarning ? (
-            <p className="text-sm font-semibold text-destructive">{t("bulk.clientsCascadeWarning")}</p>
+            <p className="text-sm font-bold text-destructive">{t("bulk.clientsCascadeWarning")}</p>
           ) : null}
         </AlertDialogHeader>
         <AlertDialogFooter>

@@ -13,11 +13,11 @@ export function CompanyPreview({ form }: { form: AppSettings }) {
       <p className="text-xs uppercase tracking-widest text-muted-foreground">Vista previa</p>
       <div className="mt-3 flex flex-col gap-4 sm:flex-row sm:items-center">
         {logo ? (
-          <div className="flex h-16 w-32 items-center justify-center rounded-sm border border-border/60 bg-background/60 p-2">
+          <div className="flex h-16 w-32 shrink-0 items-center justify-center rounded-sm border border-border/60 bg-background/60 p-2">
             <img src={logo} alt={name} className="max-h-full max-w-full object-contain" />
           </div>
         ) : (
-          <div className="flex size-16 items-center justify-center rounded-sm border border-dashed bg-background/40 text-lg font-semibold">
+          <div className="flex size-16 shrink-0 items-center justify-center rounded-sm border border-dashed bg-background/40 text-lg font-semibold">
             {companyInitial(form)}
           </div>
         )}

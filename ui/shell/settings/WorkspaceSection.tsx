@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { Copy, FilePlus, FileSearch, FolderCog, FolderOpen, RefreshCw } from "lucide-react";
+import { Cog, Copy, FilePlus, FileSearch, FolderOpen, RefreshCw } from "lucide-react";
 import {
   getLastSnapshot,
   openWorkspaceFolder,
@@ -130,7 +130,7 @@ export function WorkspaceSection() {
 
   return (
     <SectionPanel
-      icon={FolderCog}
+      icon={Cog}
       title="Espacio de trabajo"
       subtitle="Ubicación de los datos"
       action={
