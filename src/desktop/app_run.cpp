@@ -15,6 +15,7 @@
 #include "desktop/window/main_window.hpp"
 #include "lib/session/lock_file.hpp"
 #include "lib/session/runtime_state.hpp"
+#include "lib/update/updater.hpp"
 
 namespace tessel {
 namespace {
@@ -28,7 +29,14 @@ std::filesystem::path app_data_dir() {
 
 // The setup step: registers the services that need the running application. The self-update
 // service joins here once it exists; until then there is nothing to register.
-Status<> setup_app(Shell&) { return success<std::string>(); }
+// Registers the self-updater with the settings this build was packaged with.
+Status<> setup_app(Shell& shell) {
+  const auto& config = shell.context.config.updater;
+  update::UpdaterSettings settings;
+  if (!config.endpoints.empty()) settings.endpoint = config.endpoints.front();
+  settings.public_key = config.pubkey;
+  return update::prepare_updater(settings);
+}
 
 gboolean on_quit_signal(gpointer data) {
   quit_application(*static_cast<Shell*>(data), 0);

@@ -92,6 +92,14 @@ TEST_F(UpdaterTest, ChecksTheFeedOverHttps) {
   EXPECT_FALSE(check_for_update(UpdaterSettings{}, build_).ok());
 }
 
+TEST_F(UpdaterTest, StartsOnlyWithAnHttpsFeedOrNone) {
+  EXPECT_TRUE(prepare_updater(UpdaterSettings{}).ok());
+  EXPECT_TRUE(prepare_updater(settings_).ok());
+  UpdaterSettings plain = settings_;
+  plain.endpoint = "http://example.invalid/latest.json";
+  EXPECT_FALSE(prepare_updater(plain).ok());
+}
+
 TEST_F(UpdaterTest, InstallsAGoodDownloadInPlaceWithProgressInOrder) {
   std::string release(100000, 'n');
   offer("1.7.0", release, signer_.sign(bytes(release)));

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <curl/curl.h>
+#include <sodium.h>
+
 #include "lib/update/minisign.hpp"
 
 namespace tessel::update {
@@ -16,6 +19,15 @@ namespace {
 std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 }  // namespace
+
+Status<> prepare_updater(const UpdaterSettings& settings) {
+  if (sodium_init() < 0) return Status<>::failure("updater: the signature library could not start");
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    return Status<>::failure("updater: the transfer library could not start");
+  if (!settings.endpoint.empty() && !settings.endpoint.starts_with("https://"))
+    return Status<>::failure("updater: the release address must be HTTPS: " + settings.endpoint);
+  return success<std::string>();
+}
 
 Expected<std::optional<ReleaseOffer>> check_for_update(const UpdaterSettings& settings, const RunningBuild& build) {
   using R = Expected<std::optional<ReleaseOffer>>;

@@ -26,6 +26,10 @@ struct DownloadEvent {
   std::uint64_t chunk_length = 0;               // Progress
 };
 
+// Readies the updater at start-up: its libraries, and a configured feed that is HTTPS. A failure
+// stops the start, since the build carries settings the updater cannot use.
+Status<> prepare_updater(const UpdaterSettings& settings);
+
 // Asks the feed; nullopt when no newer version exists.
 Expected<std::optional<ReleaseOffer>> check_for_update(const UpdaterSettings& settings, const RunningBuild& build);
 
