@@ -22,6 +22,8 @@ using nlohmann::json;
 constexpr std::uint64_t kMaxPid = 0xFFFFFFFFull;
 // Takeovers of an unreadable or stale file that keep failing end here instead of looping.
 constexpr int kAcquireRounds = 5;
+// Far above any real lock record; a larger file is not one.
+constexpr std::size_t kMaxLockBytes = 64 * 1024;
 
 bool take_text(const json& value, std::string& out) {
   if (!value.is_string()) return false;
@@ -159,7 +161,7 @@ std::optional<LockFileData> lock_file_data_from_json(std::string_view bytes) {
 }
 
 std::optional<LockFileData> read_lock_file(const std::filesystem::path& path) {
-  auto bytes = platform::read_whole_file(path);
+  auto bytes = platform::read_whole_file(path, kMaxLockBytes);
   if (!bytes) return std::nullopt;
   if (auto strict = lock_file_data_from_json(bytes.value())) return strict;
   return tolerant_from_text(bytes.value());
@@ -197,6 +199,92 @@ std::string lock_in_use_message(const LockFileData& record) {
   return fill("El archivo está en uso por {} desde {}. Cierra la app en ese equipo o espera.", {host, time});
 }
 
+namespace {
+
+// A lock file that holds no record yet may be one that another computer is writing right now
+// (on a file system without hard links it cannot be made whole in one step): for this long
+// it counts as held.
+constexpr auto kUnfinishedLockGrace = std::chrono::seconds(10);
+
+// What lies at the lock path, as one look finds it.
+struct LockSeen {
+  enum class Kind { Absent, Record, NotRecord, Unreadable };
+  Kind kind = Kind::Absent;
+  std::optional<LockFileData> record;
+  FileError unreadable = FileError::io("");
+  platform::FileStatus status;
+};
+
+LockSeen look_at_lock(const std::filesystem::path& lock_path) {
+  LockSeen seen;
+  auto status = platform::file_status(lock_path);
+  if (!status) {
+    if (status.error().code == ENOENT) return seen;
+    seen.kind = LockSeen::Kind::Unreadable;
+    seen.unreadable = classify_io_error(status.error());
+    return seen;
+  }
+  seen.status = status.value();
+  if (seen.status.folder) {
+    seen.kind = LockSeen::Kind::Unreadable;
+    seen.unreadable = FileError::io("La ruta del archivo de bloqueo es una carpeta: " + lock_path.string());
+    return seen;
+  }
+  auto bytes = platform::read_whole_file(lock_path, kMaxLockBytes);
+  if (!bytes) {
+    if (bytes.error().code == ENOENT) return seen;
+    if (bytes.error().code == EFBIG) {
+      seen.kind = LockSeen::Kind::NotRecord;
+      return seen;
+    }
+    seen.kind = LockSeen::Kind::Unreadable;
+    seen.unreadable = classify_io_error(bytes.error());
+    return seen;
+  }
+  seen.record = lock_file_data_from_json(bytes.value());
+  if (!seen.record) seen.record = tolerant_from_text(bytes.value());
+  seen.kind = seen.record ? LockSeen::Kind::Record : LockSeen::Kind::NotRecord;
+  return seen;
+}
+
+// Creates the lock file whole or not at all: the record is written and flushed under a
+// temporary name first and then linked to the lock name, which fails when that name exists.
+// Of several processes doing this at the same moment exactly one succeeds, and no reader
+// ever meets an empty or half-written lock of ours.
+Status<platform::SysError> create_lock_file(const std::filesystem::path& lock_path, const std::string& content) {
+  const std::filesystem::path temp(lock_path.native() + ".tmp-" + platform::random_uuid_v4());
+  if (auto written = platform::create_new_file(temp, content); !written) {
+    (void)platform::remove_file(temp);
+    return written;
+  }
+  auto linked = platform::link_path(temp, lock_path);
+  (void)platform::remove_file(temp);
+  if (linked || !platform::links_unsupported(linked.error().code)) return linked;
+  // No hard links here: an exclusive create, written in place. A file we made but could not
+  // fill is removed again, so we never leave an empty lock behind.
+  auto created = platform::create_new_file(lock_path, content);
+  if (!created && created.error().code != EEXIST) (void)platform::remove_file(lock_path);
+  return created;
+}
+
+// Removes a lock judged stale, but only the very file that was judged: it is first moved
+// aside, and if what was moved is not that file (another process took the lock meanwhile)
+// it is given its name back.
+void take_over(const std::filesystem::path& lock_path, const platform::FileStatus& judged) {
+  const std::filesystem::path aside(lock_path.native() + ".stale-" + platform::random_uuid_v4());
+  if (!platform::rename_path(lock_path, aside)) return;
+  auto moved = platform::file_status(aside);
+  const bool same = moved && moved.value().device == judged.device && moved.value().inode == judged.inode;
+  if (!same) (void)platform::link_path(aside, lock_path);
+  (void)platform::remove_file(aside);
+}
+
+bool unfinished_recently(const platform::FileStatus& status) {
+  return std::chrono::system_clock::now() - status.modified < kUnfinishedLockGrace;
+}
+
+}  // namespace
+
 Expected<ActiveLock, FileError> acquire_lock(RuntimeState& state, const std::filesystem::path& data_path) {
   std::optional<std::string> reused_token;
   {
@@ -208,39 +296,43 @@ Expected<ActiveLock, FileError> acquire_lock(RuntimeState& state, const std::fil
   const auto own_host = platform::host_name();
 
   std::optional<LockFileData> last_holder;
-  std::optional<platform::SysError> last_delete_error;
-  std::optional<platform::SysError> last_write_error;
   for (int round = 0; round < kAcquireRounds; ++round) {
     LockFileData record = new_record(reused_token ? *reused_token : platform::random_uuid_v4());
-    const std::string content = lock_file_data_to_json(record);
     ActiveLock taken{data_path, lock_path, record.ownerToken};
 
-    auto first = platform::create_new_file(lock_path, content);
-    if (first) return taken;
-    if (first.error().code != EEXIST) last_write_error = first.error();
+    auto created = create_lock_file(lock_path, lock_file_data_to_json(record));
+    if (created) return taken;
+    if (created.error().code != EEXIST) return fail<ActiveLock>(classify_io_error(created.error()));
 
-    auto second = platform::create_new_file(lock_path, content);
-    if (second) return taken;
-    if (second.error().code != EEXIST) return fail<ActiveLock>(classify_io_error(second.error()));
-
-    auto holder = read_lock_file(lock_path);
-    if (holder && reused_token && holder->ownerToken == *reused_token) return taken;
-    if (holder && !lock_is_stale(*holder, own_host)) return fail<ActiveLock>(FileError::locked(*holder));
-    if (holder) last_holder = holder;
-    auto removed = platform::remove_file(lock_path);
-    if (!removed && removed.error().code != ENOENT) last_delete_error = removed.error();
+    LockSeen seen = look_at_lock(lock_path);
+    switch (seen.kind) {
+      case LockSeen::Kind::Absent:
+        continue;  // released meanwhile: try again
+      case LockSeen::Kind::Unreadable:
+        // Not being able to read a holder's lock proves nothing about it: leave it alone.
+        return fail<ActiveLock>(seen.unreadable);
+      case LockSeen::Kind::NotRecord:
+        if (unfinished_recently(seen.status)) return fail<ActiveLock>(FileError::locked(std::nullopt));
+        take_over(lock_path, seen.status);
+        continue;
+      case LockSeen::Kind::Record:
+        break;
+    }
+    const LockFileData& holder = *seen.record;
+    if (reused_token && holder.ownerToken == *reused_token) return taken;
+    if (!lock_is_stale(holder, own_host)) return fail<ActiveLock>(FileError::locked(holder));
+    last_holder = holder;
+    take_over(lock_path, seen.status);
   }
-  // The file keeps coming back or cannot be removed: give up with the reason we saw.
-  if (last_delete_error && platform::error_family(last_delete_error->code) == platform::ErrorFamily::Permission) {
-    return fail<ActiveLock>(FileError::permission_denied());
-  }
-  if (last_write_error) return fail<ActiveLock>(classify_io_error(*last_write_error));
+  // The file keeps coming back or cannot be removed: report who holds it.
   return fail<ActiveLock>(FileError::locked(last_holder));
 }
 
 void release_lock_file(const ActiveLock& lock) {
-  auto record = read_lock_file(lock.lock_path);
-  if (record && record->ownerToken != lock.owner_token) return;
+  LockSeen seen = look_at_lock(lock.lock_path);
+  // Another owner's lock, and one that cannot even be read, are not ours to delete.
+  if (seen.kind == LockSeen::Kind::Absent || seen.kind == LockSeen::Kind::Unreadable) return;
+  if (seen.record && seen.record->ownerToken != lock.owner_token) return;
   (void)platform::remove_file(lock.lock_path);
 }
 

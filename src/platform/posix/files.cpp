@@ -198,6 +198,31 @@ Status<SysError> rename_path(const std::filesystem::path& from, const std::files
   return ok();
 }
 
+Status<SysError> link_path(const std::filesystem::path& existing, const std::filesystem::path& new_name) {
+  if (::link(existing.c_str(), new_name.c_str()) != 0) return fail_errno<Unit>(errno);
+  return ok();
+}
+
+bool links_unsupported(int code) {
+  return code == EPERM || code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS || code == EMLINK ||
+         code == EXDEV;
+}
+
+Expected<FileStatus, SysError> file_status(const std::filesystem::path& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return fail_errno<FileStatus>(errno);
+  FileStatus out;
+  out.regular = S_ISREG(st.st_mode);
+  out.folder = S_ISDIR(st.st_mode);
+  out.size = static_cast<std::uintmax_t>(st.st_size);
+  out.device = static_cast<std::uint64_t>(st.st_dev);
+  out.inode = static_cast<std::uint64_t>(st.st_ino);
+  out.modified = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec) +
+                                                                      std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+  return out;
+}
+
 Status<SysError> remove_file(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0) return fail_errno<Unit>(errno);
   return ok();

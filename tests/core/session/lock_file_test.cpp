@@ -225,11 +225,18 @@ TEST_F(AcquireLock, SameHostTakenOverOnlyWhenItsProcessIsGone) {
   EXPECT_EQ(blocked.error().kind, FileError::Kind::Locked);
 }
 
-TEST_F(AcquireLock, UnreadableLockFilesAreReplaced) {
+TEST_F(AcquireLock, LockFilesWithoutARecordAreHeldWhileFreshAndReplacedOnceOld) {
   for (const char* content : {"", "\xEF\xBB\xBF{}", "[1,2,3,4,5,6,7]", "{\"host\":"}) {
+    // Just written: it may be another computer's lock still being written.
     write_file(lock(), content);
+    auto held = acquire_lock(state, data());
+    ASSERT_FALSE(held) << content;
+    EXPECT_EQ(held.error().kind, FileError::Kind::Locked);
+    EXPECT_EQ(read_file(lock()), content);
+
+    std::filesystem::last_write_time(lock(), std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
     auto taken = acquire_lock(state, data());
-    ASSERT_TRUE(taken);
+    ASSERT_TRUE(taken) << content;
     EXPECT_EQ(read_lock_file(lock())->ownerToken, taken.value().owner_token);
   }
 }
@@ -263,14 +270,13 @@ TEST_F(AcquireLock, MissingFolderIsNotFoundAndCreatesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
 }
 
-TEST_F(AcquireLock, GivesUpOnALockPathThatCannotBeRemoved) {
-  // A folder in the lock file's place can be neither read as a record nor deleted.
+TEST_F(AcquireLock, AFolderInTheLockFilesPlaceIsReportedAndLeftAlone) {
   std::filesystem::create_directories(lock() / "inside");
   auto r = acquire_lock(state, data());
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().kind, FileError::Kind::Locked);
-  EXPECT_FALSE(r.error().holder);
-  EXPECT_TRUE(std::filesystem::is_directory(lock()));
+  EXPECT_EQ(r.error().kind, FileError::Kind::Io);
+  EXPECT_NE(r.error().text.find("carpeta"), std::string::npos) << r.error().text;
+  EXPECT_TRUE(std::filesystem::is_directory(lock() / "inside"));
 }
 
 TEST_F(AcquireLock, ReleaseDeletesOnlyOwnFile) {

@@ -7,10 +7,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,8 +36,20 @@ inline nlohmann::json driver_call(const std::string& cmd, nlohmann::json args = 
 // Starts the driver with the current environment plus `env` (an empty value unsets a variable),
 // feeds it the lines of text as they are (one call per line), closes its input and collects
 // every answer until it exits.
+// How the driver is started: directly, or as an unprivileged user (file permissions do not
+// bind root, so tests of files the user may not write run the driver as "nobody" when the
+// tests themselves run as root).
+struct DriverLaunch {
+  bool unprivileged = false;
+  // When set, no file the driver writes may grow beyond this many bytes: the disk is "full".
+  std::optional<rlim_t> file_size_limit;
+};
+
+// Whether the driver will run as someone that file permissions apply to.
+inline bool permissions_apply() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
+
 inline DriverRun run_driver_lines(const std::vector<std::string>& lines,
-                                  const std::map<std::string, std::string>& env = {}) {
+                                  const std::map<std::string, std::string>& env = {}, DriverLaunch launch = {}) {
   std::vector<std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string var = *e;
@@ -54,10 +68,26 @@ inline DriverRun run_driver_lines(const std::vector<std::string>& lines,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  std::string program = TESSEL_DRIVER_PATH;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> args;
+  if (launch.unprivileged && geteuid() == 0) {
+    args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  args.push_back(TESSEL_DRIVER_PATH);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  // The child inherits the limit, and the ignored signal makes a write past it fail with EFBIG.
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  auto old_xfsz = signal(SIGXFSZ, SIG_IGN);
+  if (launch.file_size_limit) {
+    rlimit limited{*launch.file_size_limit, old_limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  if (launch.file_size_limit) setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_xfsz);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -98,10 +128,10 @@ inline DriverRun run_driver_lines(const std::vector<std::string>& lines,
 
 // The same with calls given as JSON values.
 inline DriverRun run_driver(const std::vector<nlohmann::json>& calls,
-                            const std::map<std::string, std::string>& env = {}) {
+                            const std::map<std::string, std::string>& env = {}, DriverLaunch launch = {}) {
   std::vector<std::string> lines;
   for (const auto& call : calls) lines.push_back(call.dump());
-  return run_driver_lines(lines, env);
+  return run_driver_lines(lines, env, launch);
 }
 
 }  // namespace tessel::testing
