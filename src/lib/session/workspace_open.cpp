@@ -1,5 +1,6 @@
 #include "lib/session/workspace_open.hpp"
 
+#include <cerrno>
 #include <utility>
 
 #include "base/path_compare.hpp"
@@ -81,12 +82,46 @@ Opened read_data_file(const std::filesystem::path& path) {
   return OpenedFile{std::move(connection).value(), std::move(loaded).value()};
 }
 
-// Creates an empty data file with its schema, leaving no journal beside it.
+// Creates an empty data file with its schema, leaving no journal beside it. The file is built
+// under a temporary name and linked to its own name only when complete, so a failure (a full
+// disk) or a crash never leaves an empty or half-made data file, and of two programs creating
+// it at the same moment one makes it and the other finds it whole.
 Status<FileError> create_data_file(const std::filesystem::path& path) {
-  auto connection = open_connection(path);
-  if (!connection) return Status<FileError>::failure(file_error_from_store(connection.error()));
-  (void)connection.value().execute("PRAGMA wal_checkpoint(TRUNCATE);");
-  connection.value().close();
+  using Result = Status<FileError>;
+  if (const auto parent = path.parent_path(); !parent.empty()) {
+    if (auto made = platform::create_folders(parent); !made) return Result::failure(classify_io_error(made.error()));
+  }
+  const std::filesystem::path temp(path.native() + ".new-" + platform::random_uuid_v4());
+  auto drop_companions = [&] {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) (void)platform::remove_file(sibling(temp, suffix));
+  };
+  auto discard = [&] {
+    (void)platform::remove_file(temp);
+    drop_companions();
+  };
+  {
+    auto connection = open_connection(temp);
+    if (!connection) {
+      discard();
+      return Result::failure(file_error_from_store(connection.error()));
+    }
+    auto flushed = connection.value().execute("PRAGMA wal_checkpoint(TRUNCATE);");
+    connection.value().close();
+    if (!flushed) {
+      discard();
+      return Result::failure(file_error_from_store(flushed.error()));
+    }
+  }
+  drop_companions();
+  auto linked = platform::link_path(temp, path);
+  if (!linked && platform::links_unsupported(linked.error().code)) {
+    // No hard links here: put it in place unless a data file appeared meanwhile.
+    auto exists = platform::path_exists(path);
+    if (exists && !exists.value()) linked = platform::rename_path(temp, path);
+  }
+  discard();
+  if (!linked && linked.error().code != EEXIST) return Result::failure(classify_io_error(linked.error()));
+  platform::sync_parent_folder(path);
   return success<FileError>();
 }
 
