@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "database/sqlite_statement.hpp"
+#include "database/table_columns.hpp"
 
 namespace tessel {
 
@@ -119,6 +120,11 @@ Expected<Connection, StoreError> open_connection(const std::filesystem::path& pa
   auto opened = Connection::open(path, kOpenFlags);
   if (!opened) return opened;
   Connection connection = std::move(opened).value();
+  // SQLite opens a file it may not write read-only without a word; the first write would
+  // then fail half-way through the schema steps.
+  if (sqlite3_db_readonly(connection.handle(), "main") == 1) {
+    return Result::failure(StoreError::database("attempt to write a readonly database", SQLITE_READONLY));
+  }
   if (sqlite3_busy_timeout(connection.handle(), kBusyTimeoutMs) != SQLITE_OK) {
     return Result::failure(connection.last_error());
   }
@@ -126,6 +132,89 @@ Expected<Connection, StoreError> open_connection(const std::filesystem::path& pa
   if (auto done = connection.execute(kPragmas); !done) return Result::failure(std::move(done).error());
   if (auto done = init_schema(connection); !done) return Result::failure(std::move(done).error());
   return connection;
+}
+
+namespace {
+
+// The columns each table of ours must have before the store may touch the file.
+struct ExpectedTable {
+  const char* name;
+  std::vector<std::string> columns;
+};
+
+template <class Spec>
+std::vector<std::string> column_names_of(const Spec& spec) {
+  std::vector<std::string> names;
+  for (const auto& column : spec.columns) names.emplace_back(column.name);
+  return names;
+}
+
+std::vector<ExpectedTable> expected_tables() {
+  using namespace store_detail;
+  std::vector<std::string> project_columns;
+  // Older data files lack these three; opening adds them.
+  for (auto& name : column_names_of(kProjectsTable)) {
+    if (name != "status" && name != "assigned_to" && name != "display_order") project_columns.push_back(name);
+  }
+  return {{"meta", {"key", "value"}},
+          {"clients", column_names_of(kClientsTable)},
+          {"projects", project_columns},
+          {"tasks", column_names_of(kTasksTable)},
+          {"members", column_names_of(kMembersTable)},
+          {"budgets", column_names_of(kBudgetsTable)},
+          {"budget_lines", column_names_of(kBudgetLinesTable)}};
+}
+
+Expected<std::vector<std::string>, StoreError> single_column(Connection& connection, const char* sql) {
+  using Result = Expected<std::vector<std::string>, StoreError>;
+  auto statement = Statement::prepare(connection, sql);
+  if (!statement) return Result::failure(std::move(statement).error());
+  std::vector<std::string> out;
+  while (true) {
+    auto row = statement.value().step();
+    if (!row) return Result::failure(std::move(row).error());
+    if (!row.value()) break;
+    auto text = statement.value().column_text(0);
+    if (!text) return Result::failure(std::move(text).error());
+    out.push_back(text.value().value_or(""));
+  }
+  return out;
+}
+
+}  // namespace
+
+Status<StoreError> check_data_file(const std::filesystem::path& path) {
+  using Result = Status<StoreError>;
+  auto opened = Connection::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  if (!opened) return Result::failure(std::move(opened).error());
+  Connection& connection = opened.value();
+  sqlite3_busy_timeout(connection.handle(), kBusyTimeoutMs);
+
+  auto checked = single_column(connection, "PRAGMA quick_check");
+  if (!checked) return Result::failure(std::move(checked).error());
+  if (checked.value().empty() || checked.value().front() != "ok") {
+    return Result::failure(StoreError::database(checked.value().empty() ? "quick_check failed" : checked.value().front()));
+  }
+  auto tables = single_column(connection, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  if (!tables) return Result::failure(std::move(tables).error());
+  const auto& present = tables.value();
+  if (present.empty()) return success<StoreError>();
+  auto has = [&](const std::string& name) { return std::find(present.begin(), present.end(), name) != present.end(); };
+  if (!has("clients") || !has("projects")) {
+    return Result::failure(StoreError::database("no es un archivo de datos de este programa"));
+  }
+  for (const auto& table : expected_tables()) {
+    if (!has(table.name)) continue;
+    auto columns = table_column_names(connection, table.name);
+    if (!columns) return Result::failure(std::move(columns).error());
+    for (const auto& column : table.columns) {
+      if (std::find(columns.value().begin(), columns.value().end(), column) == columns.value().end()) {
+        return Result::failure(
+            StoreError::database("la tabla " + std::string(table.name) + " no tiene la columna " + column));
+      }
+    }
+  }
+  return success<StoreError>();
 }
 
 Status<StoreError> init_schema(Connection& connection) {

@@ -18,6 +18,14 @@ namespace tessel {
 // On failure no connection is left open; schema steps already done stay in the file.
 Expected<Connection, StoreError> open_connection(const std::filesystem::path& path);
 
+// Looks at an existing data file before anything is written to it, through a read-only
+// connection, so that a file that is not ours is refused exactly as it is: another program's
+// database, tables of other columns, a write-ahead log left beside it by another database.
+// Ours: a database without tables, or one with `clients` and `projects` in which every table
+// of ours has the columns the store reads (older files may lack the three project columns
+// that `init_schema` adds), and whose quick_check answers "ok".
+Status<StoreError> check_data_file(const std::filesystem::path& path);
+
 // Creates the seven tables when missing, seeds `schema_version` '1' when absent, and adds
 // the columns that older data files lack. Changes nothing on an up-to-date file.
 Status<StoreError> init_schema(Connection& connection);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "base/path_compare.hpp"
 #include "base/text.hpp"
@@ -32,54 +33,128 @@ std::filesystem::path sibling(const std::filesystem::path& path, const char* suf
   return std::filesystem::path(path.native() + suffix);
 }
 
+void drop_companions(const std::filesystem::path& path) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) (void)platform::remove_file(sibling(path, suffix));
+}
+
 // A JSON document of an earlier version becomes a SQLite data file at the same path; the
-// document stays beside it as "<path>.json.bak". A failure puts the JSON file back.
+// document stays beside it as "<path>.json.bak". The SQLite file is built whole under a
+// temporary name and only then renamed over the JSON file, so a crash at any moment leaves
+// either the JSON document (which the next start imports again) or the finished data file.
 Opened import_legacy_json(const std::filesystem::path& path) {
   auto document = read_json_workspace(path);
   if (!document) return fail(document.error());
 
+  const std::filesystem::path temp(path.native() + ".import-" + platform::random_uuid_v4());
+  auto discard = [&] {
+    (void)platform::remove_file(temp);
+    drop_companions(temp);
+  };
+  {
+    auto connection = open_connection(temp);
+    if (!connection) {
+      discard();
+      return fail(file_error_from_store(connection.error()));
+    }
+    auto records = read_workspace_data(document.value().data);
+    auto saved = records ? save_workspace_document(
+                               connection.value(),
+                               WorkspaceDocument{document.value().schemaVersion, std::move(records).value()})
+                         : Expected<WorkspaceDocument, FileError>::failure(FileError::corrupt(records.error()));
+    auto flushed = saved ? connection.value().execute("PRAGMA wal_checkpoint(TRUNCATE);") : success<StoreError>();
+    connection.value().close();
+    if (!saved) {
+      discard();
+      return fail(saved.error());
+    }
+    if (!flushed) {
+      discard();
+      return fail(FileError::io(flushed.error().text));
+    }
+  }
+  drop_companions(temp);
+
+  // The keep-aside copy of the document, made before the document's own name changes hands.
   const auto aside = sibling(path, ".json.bak");
   auto exists = platform::path_exists(aside);
-  if (!exists) return fail(classify_io_error(exists.error()));
-  if (exists.value()) {
-    if (auto removed = platform::remove_file(aside); !removed) return fail(classify_io_error(removed.error()));
+  if (!exists) {
+    discard();
+    return fail(classify_io_error(exists.error()));
   }
-  if (auto moved = platform::rename_path(path, aside); !moved) return fail(classify_io_error(moved.error()));
+  if (exists.value()) {
+    if (auto removed = platform::remove_file(aside); !removed) {
+      discard();
+      return fail(classify_io_error(removed.error()));
+    }
+  }
+  auto kept = platform::link_path(path, aside);
+  if (!kept && platform::links_unsupported(kept.error().code)) {
+    auto bytes = platform::read_whole_file(path);
+    kept = bytes ? platform::create_new_file(aside, bytes.value()) : Status<platform::SysError>::failure(bytes.error());
+    if (!kept) (void)platform::remove_file(aside);
+  }
+  if (!kept) {
+    discard();
+    return fail(classify_io_error(kept.error()));
+  }
+  if (auto moved = platform::rename_path(temp, path); !moved) {
+    discard();
+    (void)platform::remove_file(aside);
+    return fail(classify_io_error(moved.error()));
+  }
+  platform::sync_parent_folder(path);
 
-  auto put_back = [&] {
-    for (const char* suffix : {"", "-wal", "-shm"}) (void)platform::remove_file(sibling(path, suffix));
+  auto connection = open_connection(path);
+  auto loaded = connection ? load_workspace_document(connection.value())
+                           : Expected<WorkspaceDocument, FileError>::failure(file_error_from_store(connection.error()));
+  if (!loaded) {
+    if (connection) connection.value().close();
+    // The document goes back under its own name.
+    drop_companions(path);
     (void)platform::rename_path(aside, path);
+    return fail(loaded.error());
+  }
+  return OpenedFile{std::move(connection).value(), std::move(loaded).value()};
+}
+
+// Opens an existing SQLite data file: looked at read-only first, written only once it proved
+// to be ours. A failed open leaves no companion file beside the data file that was not there
+// before (SQLite makes them even for a file it then cannot write).
+Opened open_sqlite_data_file(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> made_here;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    auto exists = platform::path_exists(sibling(path, suffix));
+    if (exists && !exists.value()) made_here.push_back(sibling(path, suffix));
+  }
+  auto clean = [&] {
+    for (const auto& companion : made_here) (void)platform::remove_file(companion);
   };
+
+  if (auto checked = check_data_file(path); !checked) {
+    clean();
+    return fail(file_error_from_store(checked.error()));
+  }
+  // The look left the companions of a read-only connection behind.
+  clean();
   auto connection = open_connection(path);
   if (!connection) {
-    put_back();
+    clean();
     return fail(file_error_from_store(connection.error()));
   }
-  auto records = read_workspace_data(document.value().data);
-  auto saved = records ? save_workspace_document(connection.value(),
-                                                 WorkspaceDocument{document.value().schemaVersion, std::move(records).value()})
-                       : Expected<WorkspaceDocument, FileError>::failure(FileError::corrupt(records.error()));
-  if (!saved) {
+  auto loaded = load_workspace_document(connection.value());
+  if (!loaded) {
     connection.value().close();
-    put_back();
-    return fail(saved.error());
+    clean();
+    return fail(loaded.error());
   }
-  return OpenedFile{std::move(connection).value(), std::move(saved).value()};
+  return OpenedFile{std::move(connection).value(), std::move(loaded).value()};
 }
 
 Opened read_data_file(const std::filesystem::path& path) {
   auto format = detect_workspace_format(path);
   if (!format) return fail(format.error());
   if (format.value() == WorkspaceFormat::Json) return import_legacy_json(path);
-
-  auto connection = open_connection(path);
-  if (!connection) return fail(file_error_from_store(connection.error()));
-  auto loaded = load_workspace_document(connection.value());
-  if (!loaded) {
-    connection.value().close();
-    return fail(loaded.error());
-  }
-  return OpenedFile{std::move(connection).value(), std::move(loaded).value()};
+  return open_sqlite_data_file(path);
 }
 
 // Creates an empty data file with its schema, leaving no journal beside it. The file is built
@@ -92,12 +167,9 @@ Status<FileError> create_data_file(const std::filesystem::path& path) {
     if (auto made = platform::create_folders(parent); !made) return Result::failure(classify_io_error(made.error()));
   }
   const std::filesystem::path temp(path.native() + ".new-" + platform::random_uuid_v4());
-  auto drop_companions = [&] {
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) (void)platform::remove_file(sibling(temp, suffix));
-  };
   auto discard = [&] {
     (void)platform::remove_file(temp);
-    drop_companions();
+    drop_companions(temp);
   };
   {
     auto connection = open_connection(temp);
@@ -112,7 +184,7 @@ Status<FileError> create_data_file(const std::filesystem::path& path) {
       return Result::failure(file_error_from_store(flushed.error()));
     }
   }
-  drop_companions();
+  drop_companions(temp);
   auto linked = platform::link_path(temp, path);
   if (!linked && platform::links_unsupported(linked.error().code)) {
     // No hard links here: put it in place unless a data file appeared meanwhile.

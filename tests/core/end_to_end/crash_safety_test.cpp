@@ -208,3 +208,54 @@ TEST(CrashSafety, BackupKilledAtAnyStepLeavesDataAndEveryFinishedBackupWhole) {
     }
   }
 }
+
+// A start killed at any step while it converts an old JSON data file, or while it creates the
+// data file for the first time, leaves the old document or a whole data file: the next start
+// opens the data, never an empty workspace in its place.
+TEST(CrashSafety, StartKilledWhileMakingTheDataFileLeavesTheDataOrNothing) {
+  if (kSanitized) GTEST_SKIP() << "kill points run in the plain build";
+  for (const bool from_json : {true, false}) {
+    CrashFixture f;
+    const fs::path app = f.work / "com.pelmorant.tessel";
+    fs::path data_path = f.data_path;
+    if (from_json) {
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(data_path.string() + suffix);
+      write_file(data_path, tessel::storage_schema_to_text(workspace_named("Json")));
+    } else {
+      data_path = app / "mi-taller.tessel";
+      write_file(app / "config.json", json({{"dbPath", data_path.string()}}).dump(2));
+    }
+    copy_tree(f.work, f.pristine);
+    const std::string expected = from_json ? "Json" : "<empty>";
+    const json call = driver_call("workspace_bootstrap");
+
+    for (const bool names_only : {true, false}) {
+      long total = 0;
+      DriverRun full = f.run_counted(call, names_only, &total);
+      ASSERT_EQ(full.answers.size(), 1u);
+      ASSERT_EQ(full.answers[0]["ok"]["status"], "ok") << full.answers[0];
+      ASSERT_EQ(client_on_disk(data_path), expected);
+
+      for (long at : kill_points(total, names_only ? total : 8)) {
+        DriverRun run = f.run_killed_at(call, names_only, at);
+        const std::string where = std::string(from_json ? "import" : "creation") + " killed at " +
+                                  (names_only ? "name change " : "change ") + std::to_string(at) + " of " +
+                                  std::to_string(total);
+        if (!run.killed()) continue;
+        if (from_json) {
+          // Either still the document, or the finished data file.
+          const std::string head = fs::exists(data_path) ? read_file(data_path).substr(0, 1) : "";
+          if (head != "{") {
+            EXPECT_EQ(client_on_disk(data_path), expected) << where;
+          }
+        } else if (fs::exists(data_path)) {
+          EXPECT_EQ(client_on_disk(data_path), expected) << where;
+        }
+        DriverRun again = run_driver({call}, f.env);
+        ASSERT_EQ(again.answers.size(), 1u) << where;
+        EXPECT_EQ(again.answers[0]["ok"]["status"], "ok") << where << ": " << again.answers[0];
+        EXPECT_EQ(client_on_disk(data_path), expected) << where;
+      }
+    }
+  }
+}

@@ -126,7 +126,7 @@ TEST(LockFileOnDisk, ALockThatCannotBeReadIsLeftAndReported) {
                              R"("appVersion":"1.6.2","pid":1,"ownerToken":"foreign"})";
   write_file(lock, record);
   fs::permissions(lock, fs::perms::none);
-  DriverRun run = run_driver({tessel::testing::driver_call("workspace_bootstrap")}, env, DriverLaunch{true});
+  DriverRun run = run_driver({tessel::testing::driver_call("workspace_bootstrap")}, env, DriverLaunch{true, std::nullopt});
   ASSERT_EQ(run.answers.size(), 1u);
   EXPECT_EQ(run.answers[0]["ok"]["status"], "permission") << run.answers[0];
   EXPECT_EQ(run.answers[0]["ok"]["statusMessage"], "Sin permisos") << run.answers[0];
