@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/text.hpp"
 #include "database/data_file.hpp"
@@ -10,6 +11,7 @@
 #include "database/store_error.hpp"
 #include "database/workspace_file.hpp"
 #include "database/workspace_store.hpp"
+#include "lib/backup/backup.hpp"
 #include "lib/backup/file_replace.hpp"
 #include "lib/session/lock_file.hpp"
 #include "lib/session/workspace_config.hpp"
@@ -47,7 +49,28 @@ struct PreparedFile {
 };
 
 Status<FileError> prepare_from_sqlite(const fs::path& backup, const fs::path& prepared) {
-  if (auto copied = copy_to_new_file(backup, prepared); !copied) return copied;
+  // Read through SQLite's online backup, as a backup is made: a file that still has changes
+  // in its write-ahead log (one open elsewhere, a data file chosen in place of a backup) is
+  // restored with everything it holds, and the chosen file itself is never written.
+  std::vector<fs::path> made_by_reading;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion(backup.native() + suffix);
+    if (auto exists = platform::path_exists(companion); exists && !exists.value()) made_by_reading.push_back(companion);
+  }
+  auto forget_reading = [&] {
+    for (const auto& companion : made_by_reading) (void)platform::remove_file(companion);
+  };
+  // Damage, and a database that is not a data file, show here, before anything is copied.
+  if (auto ours = check_data_file(backup); !ours) {
+    forget_reading();
+    return Status<FileError>::failure(file_error_from_store(ours.error()));
+  }
+  auto copied = copy_database_file(backup, prepared);
+  forget_reading();
+  if (!copied) {
+    return Status<FileError>::failure(copied.error().reading ? FileError::corrupt(copied.error().message)
+                                                             : FileError::io(copied.error().message));
+  }
   // Damage shows here, on a copy, while the current data file is still untouched.
   if (auto checked = quick_check_database_file(prepared); !checked)
     return Status<FileError>::failure(FileError::corrupt(checked.error()));
@@ -114,6 +137,16 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
   if (auto recorded = set_active_lock(state, lock.value()); !recorded) {
     release_lock_file(lock.value());
     return fail<WorkspaceSnapshot>(recorded.error());
+  }
+
+  // 2b. The data as it is now becomes an ordinary backup first, so that a wrong choice can be
+  //     undone by restoring that copy. Without it there is no restore.
+  if (auto current = platform::path_exists(data_path); current && current.value()) {
+    if (auto saved = create_backup(app, state, false); !saved) {
+      return fail<WorkspaceSnapshot>(FileError::io("No se pudo guardar una copia de los datos actuales antes de "
+                                                   "restaurar, no se ha restaurado nada: " +
+                                                   file_error_text(saved.error())));
+    }
   }
 
   // 3. Close only the connection. Its write-ahead log is folded into the file first: the file

@@ -112,10 +112,9 @@ TEST(Restore, BackupThenRestoreLosesNothingAndKeepsTheSessionLock) {
   f.save(workspace_with_clients({"Ana", "Bea", "Dora"}));
   EXPECT_EQ(f.names_on_disk(), (std::vector<std::string>{"Ana", "Bea", "Dora"}));
 
-  // A backup restored onto the very file it was taken from.
-  fs::copy_file(backup.value().path, f.data_path, fs::copy_options::overwrite_existing);
+  // The data file itself chosen as the backup: what it holds, its newest changes included.
   ASSERT_TRUE(tessel::backup_restore(f.app, f.state, f.data_path.string()));
-  EXPECT_EQ(f.names_on_disk(), (std::vector<std::string>{"Ana", "Bea"}));
+  EXPECT_EQ(f.names_on_disk(), (std::vector<std::string>{"Ana", "Bea", "Dora"}));
 }
 
 // A bad backup is found out before anything is swapped: the data file, the lock and the

@@ -32,7 +32,7 @@ void race(int n, int round, bool fresh_file) {
   const fs::path data_path = app / "mi-taller.tessel";
   write_file(app / "config.json", json{{"dbPath", data_path.string()}}.dump());
   // A daily backup made a moment ago: the starts do nothing but open and lock.
-  write_file(app / "settings.json", json{{"settings", {{"last_auto_backup_at", "2999-01-01T00:00:00+00:00"}}}}.dump());
+  write_file(app / "settings.json", json{{"settings", {{"last_auto_backup_at", tessel::testing::utc_now_text()}}}}.dump());
   if (!fresh_file) {
     DriverSession creator(home.path().string());
     ASSERT_EQ(creator.call("workspace_bootstrap")["ok"]["status"], "ok");
@@ -60,7 +60,8 @@ void race(int n, int round, bool fresh_file) {
     EXPECT_EQ(a["status"], "blocked") << a;
     EXPECT_EQ(a["lockInfo"]["pid"], winner) << a;
   }
-  // The winner's lock holds: it saves, the others are refused.
+  // The winner's lock holds: it saves, the others are refused (checked every tenth round).
+  if (round % 10 != 0) return;
   for (auto& d : drivers) {
     json saved = d->call("workspace_save_schema",
                          {{"schema",

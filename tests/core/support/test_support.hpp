@@ -63,3 +63,20 @@ inline void write_file(const std::filesystem::path& p, const std::string& text) 
 }
 
 }  // namespace tessel::testing
+
+#include <chrono>
+#include <ctime>
+
+namespace tessel::testing {
+
+// The current UTC time as RFC 3339 text ("2026-03-02T08:05:00+00:00").
+inline std::string utc_now_text() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[40];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S+00:00", &tm);
+  return buf;
+}
+
+}  // namespace tessel::testing
