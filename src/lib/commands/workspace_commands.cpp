@@ -2,14 +2,24 @@
 
 #include "base/text.hpp"
 #include "lib/backup/backup.hpp"
+#include "lib/backup/leftovers.hpp"
 #include "lib/session/lock_file.hpp"
 #include "lib/session/workspace_config.hpp"
 #include "lib/session/workspace_open.hpp"
 
 namespace tessel {
+namespace {
+
+// Once a data file is open (and so locked), what interrupted work left beside it goes.
+void tidy_after_open(AppServices& app, const WorkspaceSnapshot& answer) {
+  if (answer.status == WorkspaceStatus::Ok) remove_leftovers(app, answer.current_db_path);
+}
+
+}  // namespace
 
 WorkspaceSnapshot workspace_bootstrap(AppServices& app, RuntimeState& state) {
   WorkspaceSnapshot answer = bootstrap_workspace(app, state);
+  tidy_after_open(app, answer);
   // The daily automatic backup follows a successful start only; it never changes the answer.
   if (answer.status == WorkspaceStatus::Ok) run_daily_backup(app, state);
   return answer;
@@ -17,6 +27,7 @@ WorkspaceSnapshot workspace_bootstrap(AppServices& app, RuntimeState& state) {
 
 WorkspaceSnapshot workspace_get_snapshot(AppServices& app, RuntimeState& state) {
   WorkspaceSnapshot answer = bootstrap_workspace(app, state);
+  tidy_after_open(app, answer);
   store_snapshot(state, answer);
   return answer;
 }
@@ -44,6 +55,7 @@ WorkspaceSnapshot workspace_set_current_path(AppServices& app, RuntimeState& sta
                                : Status<FileError>::failure(config_path.error());
     if (!written) answer = snapshot_from_error(path, path, written.error());
   }
+  tidy_after_open(app, answer);
   store_snapshot(state, answer);
   return answer;
 }
