@@ -96,10 +96,7 @@ Expected<std::string, SysError> read_file_prefix(const std::filesystem::path& pa
 SysError not_regular_file_error();
 
 Status<SysError> rename_path(const std::filesystem::path& from, const std::filesystem::path& to);
-// Gives an existing file a second name, failing with EEXIST when that name is taken: the one
-// way to put a finished file under a name that two processes may want at the same moment.
-Status<SysError> link_path(const std::filesystem::path& existing, const std::filesystem::path& new_name);
-// Whether a failure of link_path means that this file system has no hard links at all.
+// Whether a failure of hard_link means that this file system has no hard links at all.
 bool links_unsupported(int code);
 
 // What a path is, without reading it.

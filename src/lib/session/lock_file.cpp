@@ -257,7 +257,7 @@ Status<platform::SysError> create_lock_file(const std::filesystem::path& lock_pa
     (void)platform::remove_file(temp);
     return written;
   }
-  auto linked = platform::link_path(temp, lock_path);
+  auto linked = platform::hard_link(temp, lock_path);
   (void)platform::remove_file(temp);
   if (linked || !platform::links_unsupported(linked.error().code)) return linked;
   // No hard links here: an exclusive create, written in place. A file we made but could not
@@ -275,7 +275,7 @@ void take_over(const std::filesystem::path& lock_path, const platform::FileStatu
   if (!platform::rename_path(lock_path, aside)) return;
   auto moved = platform::file_status(aside);
   const bool same = moved && moved.value().device == judged.device && moved.value().inode == judged.inode;
-  if (!same) (void)platform::link_path(aside, lock_path);
+  if (!same) (void)platform::hard_link(aside, lock_path);
   (void)platform::remove_file(aside);
 }
 

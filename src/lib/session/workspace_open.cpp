@@ -87,7 +87,7 @@ Opened import_legacy_json(const std::filesystem::path& path) {
       return fail(classify_io_error(removed.error()));
     }
   }
-  auto kept = platform::link_path(path, aside);
+  auto kept = platform::hard_link(path, aside);
   if (!kept && platform::links_unsupported(kept.error().code)) {
     auto bytes = platform::read_whole_file(path);
     kept = bytes ? platform::create_new_file(aside, bytes.value()) : Status<platform::SysError>::failure(bytes.error());
@@ -185,7 +185,7 @@ Status<FileError> create_data_file(const std::filesystem::path& path) {
     }
   }
   drop_companions(temp);
-  auto linked = platform::link_path(temp, path);
+  auto linked = platform::hard_link(temp, path);
   if (!linked && platform::links_unsupported(linked.error().code)) {
     // No hard links here: put it in place unless a data file appeared meanwhile.
     auto exists = platform::path_exists(path);

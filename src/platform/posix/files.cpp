@@ -198,11 +198,6 @@ Status<SysError> rename_path(const std::filesystem::path& from, const std::files
   return ok();
 }
 
-Status<SysError> link_path(const std::filesystem::path& existing, const std::filesystem::path& new_name) {
-  if (::link(existing.c_str(), new_name.c_str()) != 0) return fail_errno<Unit>(errno);
-  return ok();
-}
-
 bool links_unsupported(int code) {
   return code == EPERM || code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS || code == EMLINK ||
          code == EXDEV;
