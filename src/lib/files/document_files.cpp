@@ -1,5 +1,7 @@
 #include "lib/files/document_files.hpp"
 
+#include <cerrno>
+
 #include "base/path_names.hpp"
 #include "base/text.hpp"
 #include "lib/session/workspace_config.hpp"
@@ -24,7 +26,12 @@ Status<> pdf_write_file(const std::string& path, std::span<const std::uint8_t> b
 }
 
 Expected<std::vector<std::uint8_t>> read_image_bytes(const std::string& path) {
-  auto content = platform::read_whole_file(path);
+  // Far above any real logo; the bytes cross the bridge as a JSON array of numbers.
+  constexpr std::size_t kMaxImageBytes = std::size_t{20} << 20;
+  auto content = platform::read_whole_file(path, kMaxImageBytes);
+  if (!content && content.error().code == EFBIG) {
+    return Expected<std::vector<std::uint8_t>>::failure("La imagen es demasiado grande (más de 20 MB)");
+  }
   if (!content) return Expected<std::vector<std::uint8_t>>::failure(content.error().message);
   const std::string& s = content.value();
   return std::vector<std::uint8_t>(s.begin(), s.end());

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -43,6 +44,9 @@ struct DriverLaunch {
   bool unprivileged = false;
   // When set, no file the driver writes may grow beyond this many bytes: the disk is "full".
   std::optional<rlim_t> file_size_limit;
+  // When set, a driver that has not finished after this many seconds is killed (the run then
+  // reports the kill), so that a program that would block forever fails the test instead.
+  int timeout_seconds = 0;
 };
 
 // Whether the driver will run as someone that file permissions apply to.
@@ -112,8 +116,20 @@ inline DriverRun run_driver_lines(const std::vector<std::string>& lines,
 
   std::string output;
   char buf[65536];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) output.append(buf, static_cast<std::size_t>(n));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeout_seconds);
+  for (;;) {
+    if (launch.timeout_seconds > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{out[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) {
+        kill(pid, SIGKILL);
+        break;
+      }
+    }
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    output.append(buf, static_cast<std::size_t>(n));
+  }
   close(out[0]);
   DriverRun run;
   waitpid(pid, &run.exit_status, 0);
