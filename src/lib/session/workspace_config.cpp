@@ -12,6 +12,9 @@ namespace tessel {
 
 namespace {
 
+// Far above any real configuration; a larger file is not one.
+constexpr std::size_t kMaxConfigBytes = 1 << 20;
+
 using nlohmann::json;
 
 template <class T>
@@ -149,10 +152,24 @@ Expected<std::string, FileError> read_workspace_config(const AppServices& app) {
     return fail<std::string>(FileError::io("config.json no es texto UTF-8 valido"));
   }
 
-  auto doc = parse_json_document(text.value());
+  // Editors on other systems write a byte-order mark before the object; it carries nothing.
+  std::string_view body = text.value();
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  auto doc = parse_json_document(body, JsonLimits{kMaxConfigBytes});
+  bool understood = false;
   if (doc) {
-    if (auto stored = current_form(*doc); stored && !is_blank(*stored)) return *stored;
+    auto stored = current_form(*doc);
+    if (stored && !is_blank(*stored)) return *stored;
     if (auto legacy = legacy_form(*doc)) return store_and_answer(p, *legacy);
+    understood = stored.has_value();
+  }
+  // A file in neither form is reset, but what the user had there is kept beside it first:
+  // it may name a data file that is not the default one.
+  if (!understood && !is_blank(body)) {
+    const std::filesystem::path kept(p.native() + ".bad-" +
+                                     platform::format_local_time(platform::now(), "%Y%m%d_%H%M%S") + "-" +
+                                     platform::random_uuid_v4().substr(0, 8));
+    if (!platform::create_new_file(kept, text.value())) (void)platform::remove_file(kept);
   }
   return store_and_answer(p, "");
 }

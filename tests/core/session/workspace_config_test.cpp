@@ -46,7 +46,7 @@ TEST_F(WorkspaceConfig, ReadsEveryFormTable) {
       {"blank path", R"({"dbPath":"   "})", "", true},
       {"empty file", "", "", true},
       {"truncated", R"({"dbPath":"/a)", "", true},
-      {"byte-order mark", "\xEF\xBB\xBF{\"dbPath\":\"/a\"}", "", true},
+      {"byte-order mark (editors on other systems write one)", "\xEF\xBB\xBF{\"dbPath\":\"/a\"}", "/a", false},
       {"text after the brace", R"({"dbPath":"/a"} x)", "", true},
       {"repeated key", R"({"dbPath":"/a","dbPath":"/b"})", "", true},
       {"null path", R"({"dbPath":null})", "", true},
@@ -75,8 +75,12 @@ TEST_F(WorkspaceConfig, ReadsEveryFormTable) {
       EXPECT_EQ(read_file(config()), c.text);
     }
   }
-  // Only the config file itself is left: no temporary or set-aside siblings.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), 1);
+  // Only the config file itself is left, with the damaged ones kept beside it ("config.json.bad-"):
+  // no temporary or other set-aside siblings.
+  int others = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder()))
+    if (!e.path().filename().string().starts_with("config.json.bad-")) ++others;
+  EXPECT_EQ(others, 1);
 }
 
 TEST_F(WorkspaceConfig, InvalidUtf8IsAnErrorAndLeavesTheFile) {
