@@ -19,14 +19,14 @@
 // the figures then compare the work each side does, not how often the kernel has to
 // supply fresh zeroed pages (which on a virtual machine can cost more than the work).
 
-#include <sqlite3.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -174,7 +174,9 @@ struct Prepared {
   sqlite3_stmt* stmt = nullptr;
   Prepared(sqlite3* db, const char* sql) { check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK, sql); }
   ~Prepared() { sqlite3_finalize(stmt); }
-  void text(int i, const std::string& s) { sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC); }
+  void text(int i, const std::string& s) {
+    sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+  }
   void opt(int i, const std::optional<std::string>& s) { s ? text(i, *s) : (void)sqlite3_bind_null(stmt, i); }
   void run() {
     check(sqlite3_step(stmt) == SQLITE_DONE, "insert");
@@ -185,16 +187,18 @@ struct Prepared {
 void baseline_save(sqlite3* db, const WorkspaceData& d) {
   exec(db, "BEGIN");
   {
-    Prepared c(db, "INSERT INTO clients (id, name, contact_person, phone, email, address, cif_nif, notes, created_at, "
-                   "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    Prepared c(db,
+               "INSERT INTO clients (id, name, contact_person, phone, email, address, cif_nif, notes, created_at, "
+               "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     for (const auto& r : d.clients) {
       c.text(1, r.id), c.text(2, r.name), c.text(3, r.contactPerson), c.text(4, r.phone), c.text(5, r.email);
       c.text(6, r.address), c.text(7, r.cifNif), c.text(8, r.notes), c.text(9, r.createdAt), c.text(10, r.updatedAt);
       c.run();
     }
-    Prepared p(db, "INSERT INTO projects (id, client_id, display_order, name, scale_model, dimensions, materials, "
-                   "color_hex, start_date, delivery_date, notes, priority, status, assigned_to, created_at, updated_at) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+    Prepared p(db,
+               "INSERT INTO projects (id, client_id, display_order, name, scale_model, dimensions, materials, "
+               "color_hex, start_date, delivery_date, notes, priority, status, assigned_to, created_at, updated_at) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
     for (const auto& r : d.projects) {
       p.text(1, r.id), p.text(2, r.clientId), sqlite3_bind_int64(p.stmt, 3, r.displayOrder), p.text(4, r.name);
       p.text(5, r.scaleModel), p.text(6, r.dimensions), p.text(7, r.materials), p.text(8, r.colorHex);
@@ -202,33 +206,37 @@ void baseline_save(sqlite3* db, const WorkspaceData& d) {
       p.text(13, r.status), p.opt(14, r.assignedTo), p.text(15, r.createdAt), p.text(16, r.updatedAt);
       p.run();
     }
-    Prepared b(db, "INSERT INTO budgets (project_id, budget_status, tax_rate, discount, valid_until, notes, "
-                   "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    Prepared b(db,
+               "INSERT INTO budgets (project_id, budget_status, tax_rate, discount, valid_until, notes, "
+               "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     for (const auto& r : d.budgets) {
       b.text(1, r.projectId), b.text(2, r.budgetStatus), sqlite3_bind_double(b.stmt, 3, r.taxRate);
       sqlite3_bind_double(b.stmt, 4, r.discount), b.opt(5, r.validUntil), b.text(6, r.notes);
       b.text(7, r.createdAt), b.text(8, r.updatedAt);
       b.run();
     }
-    Prepared m(db, "INSERT INTO members (id, name, last_name, birth_date, mobile, email, role, color_hex, is_active, "
-                   "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    Prepared m(db,
+               "INSERT INTO members (id, name, last_name, birth_date, mobile, email, role, color_hex, is_active, "
+               "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     for (const auto& r : d.members) {
       m.text(1, r.id), m.text(2, r.name), m.text(3, r.lastName), m.text(4, r.birthDateISO), m.text(5, r.mobile);
       m.text(6, r.email), m.text(7, r.role), m.text(8, r.colorHex), sqlite3_bind_int64(m.stmt, 9, r.isActive);
       m.text(10, r.createdAt), m.text(11, r.updatedAt);
       m.run();
     }
-    Prepared t(db, "INSERT INTO tasks (id, project_id, task_order, title, start_date, end_date, duration_days, "
-                   "member_id, status, notes, created_at, updated_at) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    Prepared t(db,
+               "INSERT INTO tasks (id, project_id, task_order, title, start_date, end_date, duration_days, "
+               "member_id, status, notes, created_at, updated_at) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     for (const auto& r : d.tasks) {
       t.text(1, r.id), t.text(2, r.projectId), sqlite3_bind_int64(t.stmt, 3, r.order), t.text(4, r.title);
       t.text(5, r.startDateISO), t.text(6, r.endDateISO), sqlite3_bind_int64(t.stmt, 7, r.durationDays);
       t.text(8, r.memberId), t.text(9, r.status), t.text(10, r.notes), t.text(11, r.createdAt), t.text(12, r.updatedAt);
       t.run();
     }
-    Prepared l(db, "INSERT INTO budget_lines (id, project_id, line_order, concept, quantity, unit_price, subtotal, "
-                   "notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    Prepared l(db,
+               "INSERT INTO budget_lines (id, project_id, line_order, concept, quantity, unit_price, subtotal, "
+               "notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     for (const auto& r : d.budgetLines) {
       l.text(1, r.id), l.text(2, r.projectId), sqlite3_bind_int64(l.stmt, 3, r.order), l.text(4, r.concept_);
       sqlite3_bind_double(l.stmt, 5, r.quantity), sqlite3_bind_double(l.stmt, 6, r.unitPrice);
@@ -263,20 +271,22 @@ void select_all(sqlite3* db, const char* sql, std::vector<R>& out, Read read) {
 
 WorkspaceData baseline_load(sqlite3* db) {
   WorkspaceData d;
-  select_all(db,
-             "SELECT id, name, contact_person, phone, email, address, cif_nif, notes, created_at, updated_at FROM clients "
-             "ORDER BY name COLLATE NOCASE ASC, created_at ASC",
-             d.clients, [](sqlite3_stmt* s, Client& r) {
-               r.id = col(s, 0), r.name = col(s, 1), r.contactPerson = col(s, 2), r.phone = col(s, 3);
-               r.email = col(s, 4), r.address = col(s, 5), r.cifNif = col(s, 6), r.notes = col(s, 7);
-               r.createdAt = col(s, 8), r.updatedAt = col(s, 9);
-             });
+  select_all(
+      db,
+      "SELECT id, name, contact_person, phone, email, address, cif_nif, notes, created_at, updated_at FROM clients "
+      "ORDER BY name COLLATE NOCASE ASC, created_at ASC",
+      d.clients, [](sqlite3_stmt* s, Client& r) {
+        r.id = col(s, 0), r.name = col(s, 1), r.contactPerson = col(s, 2), r.phone = col(s, 3);
+        r.email = col(s, 4), r.address = col(s, 5), r.cifNif = col(s, 6), r.notes = col(s, 7);
+        r.createdAt = col(s, 8), r.updatedAt = col(s, 9);
+      });
   select_all(db,
              "SELECT id, client_id, display_order, name, scale_model, dimensions, materials, color_hex, start_date, "
              "delivery_date, notes, priority, status, assigned_to, created_at, updated_at FROM projects "
              "ORDER BY CASE WHEN display_order > 0 THEN 0 ELSE 1 END, display_order ASC, created_at ASC",
              d.projects, [](sqlite3_stmt* s, Project& r) {
-               r.id = col(s, 0), r.clientId = col(s, 1), r.displayOrder = sqlite3_column_int64(s, 2), r.name = col(s, 3);
+               r.id = col(s, 0), r.clientId = col(s, 1), r.displayOrder = sqlite3_column_int64(s, 2),
+               r.name = col(s, 3);
                r.scaleModel = col(s, 4), r.dimensions = col(s, 5), r.materials = col(s, 6), r.colorHex = col(s, 7);
                r.startDateISO = col(s, 8), r.deliveryDateISO = col(s, 9), r.notes = col(s, 10);
                r.priority = opt_col(s, 11), r.status = col(s, 12), r.assignedTo = opt_col(s, 13);
@@ -291,14 +301,15 @@ WorkspaceData baseline_load(sqlite3* db) {
                r.memberId = col(s, 7), r.status = col(s, 8), r.notes = col(s, 9), r.createdAt = col(s, 10);
                r.updatedAt = col(s, 11);
              });
-  select_all(db,
-             "SELECT id, name, last_name, birth_date, mobile, email, role, color_hex, is_active, created_at, updated_at "
-             "FROM members ORDER BY last_name COLLATE NOCASE ASC, name COLLATE NOCASE ASC, created_at ASC",
-             d.members, [](sqlite3_stmt* s, Member& r) {
-               r.id = col(s, 0), r.name = col(s, 1), r.lastName = col(s, 2), r.birthDateISO = col(s, 3);
-               r.mobile = col(s, 4), r.email = col(s, 5), r.role = col(s, 6), r.colorHex = col(s, 7);
-               r.isActive = sqlite3_column_int64(s, 8) != 0, r.createdAt = col(s, 9), r.updatedAt = col(s, 10);
-             });
+  select_all(
+      db,
+      "SELECT id, name, last_name, birth_date, mobile, email, role, color_hex, is_active, created_at, updated_at "
+      "FROM members ORDER BY last_name COLLATE NOCASE ASC, name COLLATE NOCASE ASC, created_at ASC",
+      d.members, [](sqlite3_stmt* s, Member& r) {
+        r.id = col(s, 0), r.name = col(s, 1), r.lastName = col(s, 2), r.birthDateISO = col(s, 3);
+        r.mobile = col(s, 4), r.email = col(s, 5), r.role = col(s, 6), r.colorHex = col(s, 7);
+        r.isActive = sqlite3_column_int64(s, 8) != 0, r.createdAt = col(s, 9), r.updatedAt = col(s, 10);
+      });
   select_all(db,
              "SELECT project_id, budget_status, tax_rate, discount, valid_until, notes, created_at, updated_at "
              "FROM budgets ORDER BY created_at ASC",
@@ -307,15 +318,16 @@ WorkspaceData baseline_load(sqlite3* db) {
                r.discount = sqlite3_column_double(s, 3), r.validUntil = opt_col(s, 4), r.notes = col(s, 5);
                r.createdAt = col(s, 6), r.updatedAt = col(s, 7);
              });
-  select_all(db,
-             "SELECT id, project_id, line_order, concept, quantity, unit_price, subtotal, notes, created_at, updated_at "
-             "FROM budget_lines ORDER BY project_id COLLATE NOCASE ASC, line_order ASC, created_at ASC",
-             d.budgetLines, [](sqlite3_stmt* s, BudgetLine& r) {
-               r.id = col(s, 0), r.projectId = col(s, 1), r.order = sqlite3_column_int64(s, 2), r.concept_ = col(s, 3);
-               r.quantity = sqlite3_column_double(s, 4), r.unitPrice = sqlite3_column_double(s, 5);
-               r.subtotal = sqlite3_column_double(s, 6), r.notes = col(s, 7), r.createdAt = col(s, 8);
-               r.updatedAt = col(s, 9);
-             });
+  select_all(
+      db,
+      "SELECT id, project_id, line_order, concept, quantity, unit_price, subtotal, notes, created_at, updated_at "
+      "FROM budget_lines ORDER BY project_id COLLATE NOCASE ASC, line_order ASC, created_at ASC",
+      d.budgetLines, [](sqlite3_stmt* s, BudgetLine& r) {
+        r.id = col(s, 0), r.projectId = col(s, 1), r.order = sqlite3_column_int64(s, 2), r.concept_ = col(s, 3);
+        r.quantity = sqlite3_column_double(s, 4), r.unitPrice = sqlite3_column_double(s, 5);
+        r.subtotal = sqlite3_column_double(s, 6), r.notes = col(s, 7), r.createdAt = col(s, 8);
+        r.updatedAt = col(s, 9);
+      });
   return d;
 }
 
@@ -353,8 +365,10 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> sizes{1000, 10000, 100000};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--wall") g_wall = true;
-    else if (arg == "--json") as_json = true;
+    if (arg == "--wall")
+      g_wall = true;
+    else if (arg == "--json")
+      as_json = true;
     else if (arg.starts_with("--sizes=")) {
       sizes.clear();
       for (std::size_t at = 8; at < arg.size();) {
@@ -362,7 +376,8 @@ int main(int argc, char** argv) {
         sizes.push_back(std::stoul(arg.substr(at, comma - at)));
         at = comma + 1;
       }
-    } else rounds = std::max(1, std::atoi(arg.c_str()));
+    } else
+      rounds = std::max(1, std::atoi(arg.c_str()));
   }
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
@@ -412,9 +427,10 @@ int main(int argc, char** argv) {
     const double s = median(save), bs = median(base_save), l = median(load), bl = median(base_load), r = median(rows);
     const double peak = static_cast<double>(peak_kib()) / 1024.0;
     if (as_json) {
-      std::printf("{\"records\":%zu,\"save\":%.2f,\"baseSave\":%.2f,\"load\":%.2f,\"baseLoad\":%.2f,\"rows\":%.2f,"
-                  "\"peakMiB\":%.1f}\n",
-                  count(data), s, bs, l, bl, r, peak);
+      std::printf(
+          "{\"records\":%zu,\"save\":%.2f,\"baseSave\":%.2f,\"load\":%.2f,\"baseLoad\":%.2f,\"rows\":%.2f,"
+          "\"peakMiB\":%.1f}\n",
+          count(data), s, bs, l, bl, r, peak);
     } else {
       std::printf("%9zu %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %6.2f %9.1f\n", count(data), s, bs, s / bs, l, bl,
                   l / bl, r, r / bl, peak);

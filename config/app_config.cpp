@@ -71,7 +71,8 @@ Expected<AppContext> app_context(PageResources resources) {
   window.title = std::string(kProductName);
   ctx.config.windows.push_back(window);
 
-  if (std::string endpoint = TESSEL_UPDATE_ENDPOINT; !endpoint.empty()) ctx.config.updater.endpoints.push_back(endpoint);
+  if (std::string endpoint = TESSEL_UPDATE_ENDPOINT; !endpoint.empty())
+    ctx.config.updater.endpoints.push_back(endpoint);
   ctx.config.updater.pubkey = TESSEL_UPDATE_PUBKEY;
 
   auto version = parse_semantic_version(kAppVersion);

@@ -46,8 +46,8 @@ std::optional<std::string> resolve_resource_path(const PageResources& resources,
   std::string path = utf8_or_replacement(percent_decode(requested));
   if (path.starts_with('/')) path.erase(0, 1);
   if (path.empty()) path = "index.html";
-  for (const std::string& candidate : {"/" + path, "/" + path + ".html", "/" + path + "/index.html",
-                                       std::string("/index.html")}) {
+  for (const std::string& candidate :
+       {"/" + path, "/" + path + ".html", "/" + path + "/index.html", std::string("/index.html")}) {
     if (find(resources, candidate)) return candidate;
   }
   return std::nullopt;
@@ -58,11 +58,11 @@ std::string content_type_for(std::string_view path) {
     std::string_view ext, type;
   };
   static constexpr Entry kTypes[] = {
-      {".html", "text/html"},        {".js", "text/javascript"},   {".mjs", "text/javascript"},
-      {".css", "text/css"},          {".svg", "image/svg+xml"},    {".ico", "image/vnd.microsoft.icon"},
-      {".png", "image/png"},         {".jpg", "image/jpeg"},       {".jpeg", "image/jpeg"},
-      {".webp", "image/webp"},       {".gif", "image/gif"},        {".txt", "text/plain"},
-      {".json", "application/json"}, {".woff2", "font/woff2"},     {".woff", "font/woff"},
+      {".html", "text/html"},        {".js", "text/javascript"},    {".mjs", "text/javascript"},
+      {".css", "text/css"},          {".svg", "image/svg+xml"},     {".ico", "image/vnd.microsoft.icon"},
+      {".png", "image/png"},         {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},
+      {".webp", "image/webp"},       {".gif", "image/gif"},         {".txt", "text/plain"},
+      {".json", "application/json"}, {".woff2", "font/woff2"},      {".woff", "font/woff"},
       {".ttf", "font/ttf"},          {".wasm", "application/wasm"}, {".map", "application/json"},
   };
   auto dot = path.rfind('.');

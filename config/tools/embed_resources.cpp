@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     table << "    {\"" << quoted << "\", {kFile" << index << ", sizeof kFile" << index << "}},\n";
     ++index;
   }
-  src << "const PageResource kFiles[] = {\n" << table.str() << "};\n}  // namespace\n\n"
+  src << "const PageResource kFiles[] = {\n"
+      << table.str() << "};\n}  // namespace\n\n"
       << "PageResources embedded_page_resources() { return PageResources{kFiles}; }\n\n}  // namespace tessel\n";
 
   // Leave an unchanged table alone so the executable is not relinked for nothing.

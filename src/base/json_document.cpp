@@ -61,9 +61,12 @@ class DocumentBuilder : public nlohmann::json_sax<json> {
   static std::string escape(const std::string& token) {
     std::string out;
     for (char c : token) {
-      if (c == '~') out += "~0";
-      else if (c == '/') out += "~1";
-      else out.push_back(c);
+      if (c == '~')
+        out += "~0";
+      else if (c == '/')
+        out += "~1";
+      else
+        out.push_back(c);
     }
     return out;
   }

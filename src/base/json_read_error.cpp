@@ -21,8 +21,7 @@ std::string describe_json_value(const nlohmann::json& value) {
     case T::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
     case T::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
     case T::number_float: return describe_float(value.get<double>());
-    case T::string:
-      return "string " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    case T::string: return "string " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     case T::array: return "sequence";
     case T::object: return "map";
     case T::binary: return "byte array";
@@ -31,13 +30,9 @@ std::string describe_json_value(const nlohmann::json& value) {
   return "unit value";
 }
 
-std::string missing_field_message(std::string_view key) {
-  return "missing field `" + std::string(key) + "`";
-}
+std::string missing_field_message(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
 
-std::string duplicate_field_message(std::string_view key) {
-  return "duplicate field `" + std::string(key) + "`";
-}
+std::string duplicate_field_message(std::string_view key) { return "duplicate field `" + std::string(key) + "`"; }
 
 std::string invalid_length_message(std::size_t length, std::string_view expected) {
   return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);

@@ -14,10 +14,14 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
   std::size_t extra;
   std::uint32_t cp;
   std::uint32_t min;
-  if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F, min = 0x80;
-  else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F, min = 0x800;
-  else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07, min = 0x10000;
-  else return 0;
+  if ((c & 0xE0) == 0xC0)
+    extra = 1, cp = c & 0x1F, min = 0x80;
+  else if ((c & 0xF0) == 0xE0)
+    extra = 2, cp = c & 0x0F, min = 0x800;
+  else if ((c & 0xF8) == 0xF0)
+    extra = 3, cp = c & 0x07, min = 0x10000;
+  else
+    return 0;
   if (static_cast<std::size_t>(end - p) <= extra) return 0;
   for (std::size_t i = 1; i <= extra; ++i) {
     if ((p[i] & 0xC0) != 0x80) return 0;

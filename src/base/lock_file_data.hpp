@@ -9,7 +9,7 @@ namespace tessel {
 struct LockFileData {
   std::string username;
   std::string host;
-  std::string acquired;    // RFC 3339, UTC, offset written +00:00
+  std::string acquired;  // RFC 3339, UTC, offset written +00:00
   std::string appVersion;
   std::uint32_t pid = 0;
   std::string ownerToken;

@@ -35,6 +35,8 @@ template <class E = std::string>
 using Status = Expected<Unit, E>;
 
 template <class E>
-Status<E> success() { return Status<E>(Unit{}); }
+Status<E> success() {
+  return Status<E>(Unit{});
+}
 
 }  // namespace tessel

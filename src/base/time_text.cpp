@@ -17,14 +17,17 @@ std::string rfc3339_utc(TimePoint t) {
   long long ns = (in_day - h - m - s).count();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                static_cast<int>(h.count()), static_cast<int>(m.count()), static_cast<int>(s.count()));
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(h.count()),
+                static_cast<int>(m.count()), static_cast<int>(s.count()));
   std::string out(buf);
   if (ns != 0) {
     char frac[16];
-    if (ns % 1000000 == 0) std::snprintf(frac, sizeof frac, ".%03lld", ns / 1000000);
-    else if (ns % 1000 == 0) std::snprintf(frac, sizeof frac, ".%06lld", ns / 1000);
-    else std::snprintf(frac, sizeof frac, ".%09lld", ns);
+    if (ns % 1000000 == 0)
+      std::snprintf(frac, sizeof frac, ".%03lld", ns / 1000000);
+    else if (ns % 1000 == 0)
+      std::snprintf(frac, sizeof frac, ".%06lld", ns / 1000);
+    else
+      std::snprintf(frac, sizeof frac, ".%09lld", ns);
     out += frac;
   }
   out += "+00:00";
@@ -48,10 +51,9 @@ bool digits(std::string_view text, std::size_t pos, std::size_t count, int& out)
 
 std::optional<TimePoint> parse_rfc3339(std::string_view text) {
   int y, mo, d, h, mi, s;
-  if (!digits(text, 0, 4, y) || text.size() < 19 || text[4] != '-' || !digits(text, 5, 2, mo) ||
-      text[7] != '-' || !digits(text, 8, 2, d) || (text[10] != 'T' && text[10] != 't') ||
-      !digits(text, 11, 2, h) || text[13] != ':' || !digits(text, 14, 2, mi) || text[16] != ':' ||
-      !digits(text, 17, 2, s)) {
+  if (!digits(text, 0, 4, y) || text.size() < 19 || text[4] != '-' || !digits(text, 5, 2, mo) || text[7] != '-' ||
+      !digits(text, 8, 2, d) || (text[10] != 'T' && text[10] != 't') || !digits(text, 11, 2, h) || text[13] != ':' ||
+      !digits(text, 14, 2, mi) || text[16] != ':' || !digits(text, 17, 2, s)) {
     return std::nullopt;
   }
   year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};

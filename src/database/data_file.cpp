@@ -193,7 +193,8 @@ Status<StoreError> check_data_file(const std::filesystem::path& path) {
   auto checked = single_column(connection, "PRAGMA quick_check");
   if (!checked) return Result::failure(std::move(checked).error());
   if (checked.value().empty() || checked.value().front() != "ok") {
-    return Result::failure(StoreError::database(checked.value().empty() ? "quick_check failed" : checked.value().front()));
+    return Result::failure(
+        StoreError::database(checked.value().empty() ? "quick_check failed" : checked.value().front()));
   }
   auto tables = single_column(connection, "SELECT name FROM sqlite_master WHERE type = 'table'");
   if (!tables) return Result::failure(std::move(tables).error());
@@ -227,7 +228,8 @@ Status<StoreError> init_schema(Connection& connection) {
       !done) {
     return done;
   }
-  if (auto done = ensure_column(connection, "projects", "assigned_to", "ALTER TABLE projects ADD COLUMN assigned_to TEXT");
+  if (auto done =
+          ensure_column(connection, "projects", "assigned_to", "ALTER TABLE projects ADD COLUMN assigned_to TEXT");
       !done) {
     return done;
   }

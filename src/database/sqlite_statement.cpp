@@ -104,7 +104,8 @@ StoreError Statement::column_type_error(int index) const {
 
 StoreError Statement::column_utf8_error(int index) const {
   const char* name = sqlite3_column_name(stmt_, index);
-  return StoreError::database("Invalid UTF-8 text at index: " + std::to_string(index) + ", name: " + (name ? name : ""));
+  return StoreError::database("Invalid UTF-8 text at index: " + std::to_string(index) +
+                              ", name: " + (name ? name : ""));
 }
 
 Statement::Value Statement::column(int index) const {
@@ -122,7 +123,8 @@ Statement::Value Statement::column(int index) const {
     default: {
       const bool text = sqlite3_column_type(stmt_, index) == SQLITE_TEXT;
       value.kind = text ? Value::Kind::Text : Value::Kind::Blob;
-      const void* bytes = text ? static_cast<const void*>(sqlite3_column_text(stmt_, index)) : sqlite3_column_blob(stmt_, index);
+      const void* bytes =
+          text ? static_cast<const void*>(sqlite3_column_text(stmt_, index)) : sqlite3_column_blob(stmt_, index);
       value.text = std::string_view(bytes ? static_cast<const char*>(bytes) : "",
                                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
       break;

@@ -13,9 +13,9 @@ struct StoreError {
   enum class Kind { Database, Io };
 
   Kind kind = Kind::Database;
-  std::string text;   // Database: SQLite's message for the failing call, or the layer's own
-  int code = 0;       // Database: SQLite's extended result code; 0 for the layer's own checks
-  std::error_code io; // Io: the operating-system error
+  std::string text;    // Database: SQLite's message for the failing call, or the layer's own
+  int code = 0;        // Database: SQLite's extended result code; 0 for the layer's own checks
+  std::error_code io;  // Io: the operating-system error
 
   static StoreError database(std::string text, int code = 0) { return {Kind::Database, std::move(text), code, {}}; }
   static StoreError io_error(std::error_code error) { return {Kind::Io, error.message(), 0, error}; }

@@ -19,8 +19,8 @@
 namespace tessel::store_detail {
 
 template <class R>
-using FieldPtr = std::variant<std::string R::*, std::optional<std::string> R::*, std::int64_t R::*, double R::*,
-                              bool R::*>;
+using FieldPtr =
+    std::variant<std::string R::*, std::optional<std::string> R::*, std::int64_t R::*, double R::*, bool R::*>;
 
 template <class R>
 struct Column {

@@ -98,8 +98,10 @@ Expected<std::vector<R>, StoreError> load_table(Connection& connection, const Ta
             const Statement::Value value = query.column(at[i]);
             bool null = false;
             if (!check_cell<F>(query, at[i], value, column.required, null, error)) return false;
-            if (!null) record.*ptr = cell_value<F>(value);
-            else if constexpr (std::is_same_v<F, std::optional<std::string>>) record.*ptr = std::nullopt;
+            if (!null)
+              record.*ptr = cell_value<F>(value);
+            else if constexpr (std::is_same_v<F, std::optional<std::string>>)
+              record.*ptr = std::nullopt;
             return true;
           },
           column.field);
@@ -114,11 +116,16 @@ enum class CellKind { Text, OptionalText, Integer, Real, Boolean };
 
 template <class F>
 constexpr CellKind cell_kind() {
-  if constexpr (std::is_same_v<F, std::string>) return CellKind::Text;
-  else if constexpr (std::is_same_v<F, std::optional<std::string>>) return CellKind::OptionalText;
-  else if constexpr (std::is_same_v<F, double>) return CellKind::Real;
-  else if constexpr (std::is_same_v<F, bool>) return CellKind::Boolean;
-  else return CellKind::Integer;
+  if constexpr (std::is_same_v<F, std::string>)
+    return CellKind::Text;
+  else if constexpr (std::is_same_v<F, std::optional<std::string>>)
+    return CellKind::OptionalText;
+  else if constexpr (std::is_same_v<F, double>)
+    return CellKind::Real;
+  else if constexpr (std::is_same_v<F, bool>)
+    return CellKind::Boolean;
+  else
+    return CellKind::Integer;
 }
 
 // One column of a table as the JSON reading needs it, worked out once per table.
@@ -207,7 +214,8 @@ Expected<json, StoreError> load_table_json(Connection& connection, const TableSp
     for (std::size_t i = 0; i < N; ++i) values[i] = query.column(at[i]);
     for (std::size_t i = 0; i < N; ++i) {
       bool null = false;
-      if (!check_json_cell(query, at[i], values[i], *by_column[i], null, error)) return Result::failure(std::move(error));
+      if (!check_json_cell(query, at[i], values[i], *by_column[i], null, error))
+        return Result::failure(std::move(error));
       if (null) values[i].kind = Kind::Null;
     }
     json record(json::value_t::object);

@@ -26,13 +26,16 @@ Status<StoreError> bind_cell(Statement& insert, int index, const FieldPtr<R>& fi
         const auto& value = record.*ptr;
         using Field = std::remove_cvref_t<decltype(value)>;
         // The record outlives the step and reset that follow, so its texts are lent, not copied.
-        if constexpr (std::is_same_v<Field, std::string>) return insert.bind_borrowed_text(index, value);
+        if constexpr (std::is_same_v<Field, std::string>)
+          return insert.bind_borrowed_text(index, value);
         else if constexpr (std::is_same_v<Field, std::optional<std::string>>) {
           return value ? insert.bind_borrowed_text(index, *value) : insert.bind_null(index);
-        }
-        else if constexpr (std::is_same_v<Field, std::int64_t>) return insert.bind_int64(index, value);
-        else if constexpr (std::is_same_v<Field, double>) return insert.bind_double(index, value);
-        else return insert.bind_int64(index, value ? 1 : 0);
+        } else if constexpr (std::is_same_v<Field, std::int64_t>)
+          return insert.bind_int64(index, value);
+        else if constexpr (std::is_same_v<Field, double>)
+          return insert.bind_double(index, value);
+        else
+          return insert.bind_int64(index, value ? 1 : 0);
       },
       field);
 }

@@ -26,8 +26,8 @@ namespace tessel::record_fields {
 using json = nlohmann::json;
 
 template <class R>
-using MemberPtr = std::variant<std::string R::*, std::optional<std::string> R::*, std::int64_t R::*,
-                               double R::*, bool R::*>;
+using MemberPtr =
+    std::variant<std::string R::*, std::optional<std::string> R::*, std::int64_t R::*, double R::*, bool R::*>;
 
 template <class R>
 struct Field {
@@ -194,89 +194,83 @@ json to_json(const Table<R, N>& table, const std::array<std::size_t, N>& order, 
   return result;
 }
 
-inline constexpr Table<Client, 10> kClient{
-    "struct Client",
-    {{{"id", &Client::id},
-      {"name", &Client::name},
-      {"contactPerson", &Client::contactPerson},
-      {"phone", &Client::phone},
-      {"email", &Client::email},
-      {"address", &Client::address},
-      {"cifNif", &Client::cifNif},
-      {"notes", &Client::notes},
-      {"createdAt", &Client::createdAt},
-      {"updatedAt", &Client::updatedAt}}}};
+inline constexpr Table<Client, 10> kClient{"struct Client",
+                                           {{{"id", &Client::id},
+                                             {"name", &Client::name},
+                                             {"contactPerson", &Client::contactPerson},
+                                             {"phone", &Client::phone},
+                                             {"email", &Client::email},
+                                             {"address", &Client::address},
+                                             {"cifNif", &Client::cifNif},
+                                             {"notes", &Client::notes},
+                                             {"createdAt", &Client::createdAt},
+                                             {"updatedAt", &Client::updatedAt}}}};
 
-inline constexpr Table<Project, 16> kProject{
-    "struct Project",
-    {{{"id", &Project::id},
-      {"clientId", &Project::clientId},
-      {"displayOrder", &Project::displayOrder},
-      {"name", &Project::name},
-      {"scaleModel", &Project::scaleModel},
-      {"dimensions", &Project::dimensions},
-      {"materials", &Project::materials},
-      {"colorHex", &Project::colorHex},
-      {"startDateISO", &Project::startDateISO},
-      {"deliveryDateISO", &Project::deliveryDateISO},
-      {"notes", &Project::notes},
-      {"priority", &Project::priority},
-      {"status", &Project::status},
-      {"assignedTo", &Project::assignedTo},
-      {"createdAt", &Project::createdAt},
-      {"updatedAt", &Project::updatedAt}}}};
+inline constexpr Table<Project, 16> kProject{"struct Project",
+                                             {{{"id", &Project::id},
+                                               {"clientId", &Project::clientId},
+                                               {"displayOrder", &Project::displayOrder},
+                                               {"name", &Project::name},
+                                               {"scaleModel", &Project::scaleModel},
+                                               {"dimensions", &Project::dimensions},
+                                               {"materials", &Project::materials},
+                                               {"colorHex", &Project::colorHex},
+                                               {"startDateISO", &Project::startDateISO},
+                                               {"deliveryDateISO", &Project::deliveryDateISO},
+                                               {"notes", &Project::notes},
+                                               {"priority", &Project::priority},
+                                               {"status", &Project::status},
+                                               {"assignedTo", &Project::assignedTo},
+                                               {"createdAt", &Project::createdAt},
+                                               {"updatedAt", &Project::updatedAt}}}};
 
-inline constexpr Table<Task, 12> kTask{
-    "struct Task",
-    {{{"id", &Task::id},
-      {"projectId", &Task::projectId},
-      {"order", &Task::order},
-      {"title", &Task::title},
-      {"startDateISO", &Task::startDateISO},
-      {"endDateISO", &Task::endDateISO},
-      {"durationDays", &Task::durationDays},
-      {"memberId", &Task::memberId},
-      {"status", &Task::status},
-      {"notes", &Task::notes},
-      {"createdAt", &Task::createdAt},
-      {"updatedAt", &Task::updatedAt}}}};
+inline constexpr Table<Task, 12> kTask{"struct Task",
+                                       {{{"id", &Task::id},
+                                         {"projectId", &Task::projectId},
+                                         {"order", &Task::order},
+                                         {"title", &Task::title},
+                                         {"startDateISO", &Task::startDateISO},
+                                         {"endDateISO", &Task::endDateISO},
+                                         {"durationDays", &Task::durationDays},
+                                         {"memberId", &Task::memberId},
+                                         {"status", &Task::status},
+                                         {"notes", &Task::notes},
+                                         {"createdAt", &Task::createdAt},
+                                         {"updatedAt", &Task::updatedAt}}}};
 
-inline constexpr Table<Member, 11> kMember{
-    "struct Member",
-    {{{"id", &Member::id},
-      {"name", &Member::name},
-      {"lastName", &Member::lastName},
-      {"birthDateISO", &Member::birthDateISO},
-      {"mobile", &Member::mobile},
-      {"email", &Member::email},
-      {"role", &Member::role},
-      {"colorHex", &Member::colorHex},
-      {"isActive", &Member::isActive},
-      {"createdAt", &Member::createdAt},
-      {"updatedAt", &Member::updatedAt}}}};
+inline constexpr Table<Member, 11> kMember{"struct Member",
+                                           {{{"id", &Member::id},
+                                             {"name", &Member::name},
+                                             {"lastName", &Member::lastName},
+                                             {"birthDateISO", &Member::birthDateISO},
+                                             {"mobile", &Member::mobile},
+                                             {"email", &Member::email},
+                                             {"role", &Member::role},
+                                             {"colorHex", &Member::colorHex},
+                                             {"isActive", &Member::isActive},
+                                             {"createdAt", &Member::createdAt},
+                                             {"updatedAt", &Member::updatedAt}}}};
 
-inline constexpr Table<Budget, 8> kBudget{
-    "struct Budget",
-    {{{"projectId", &Budget::projectId},
-      {"budgetStatus", &Budget::budgetStatus},
-      {"taxRate", &Budget::taxRate},
-      {"discount", &Budget::discount},
-      {"validUntil", &Budget::validUntil},
-      {"notes", &Budget::notes},
-      {"createdAt", &Budget::createdAt},
-      {"updatedAt", &Budget::updatedAt}}}};
+inline constexpr Table<Budget, 8> kBudget{"struct Budget",
+                                          {{{"projectId", &Budget::projectId},
+                                            {"budgetStatus", &Budget::budgetStatus},
+                                            {"taxRate", &Budget::taxRate},
+                                            {"discount", &Budget::discount},
+                                            {"validUntil", &Budget::validUntil},
+                                            {"notes", &Budget::notes},
+                                            {"createdAt", &Budget::createdAt},
+                                            {"updatedAt", &Budget::updatedAt}}}};
 
-inline constexpr Table<BudgetLine, 10> kBudgetLine{
-    "struct BudgetLine",
-    {{{"id", &BudgetLine::id},
-      {"projectId", &BudgetLine::projectId},
-      {"order", &BudgetLine::order},
-      {"concept", &BudgetLine::concept_},
-      {"quantity", &BudgetLine::quantity},
-      {"unitPrice", &BudgetLine::unitPrice},
-      {"subtotal", &BudgetLine::subtotal},
-      {"notes", &BudgetLine::notes},
-      {"createdAt", &BudgetLine::createdAt},
-      {"updatedAt", &BudgetLine::updatedAt}}}};
+inline constexpr Table<BudgetLine, 10> kBudgetLine{"struct BudgetLine",
+                                                   {{{"id", &BudgetLine::id},
+                                                     {"projectId", &BudgetLine::projectId},
+                                                     {"order", &BudgetLine::order},
+                                                     {"concept", &BudgetLine::concept_},
+                                                     {"quantity", &BudgetLine::quantity},
+                                                     {"unitPrice", &BudgetLine::unitPrice},
+                                                     {"subtotal", &BudgetLine::subtotal},
+                                                     {"notes", &BudgetLine::notes},
+                                                     {"createdAt", &BudgetLine::createdAt},
+                                                     {"updatedAt", &BudgetLine::updatedAt}}}};
 
 }  // namespace tessel::record_fields

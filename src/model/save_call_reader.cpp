@@ -71,7 +71,7 @@ bool read_record(const rf::Table<R, N>& table, element value, R& record) {
   std::uint32_t seen = 0;
   for (auto [key, field_value] : fields) {
     const std::size_t i = field_index(table, key);
-    if (i == N) return false;  // a key no field has: the ordinary reader skips it
+    if (i == N) return false;            // a key no field has: the ordinary reader skips it
     if (seen & (1u << i)) return false;  // repeated: the ordinary reader refuses the call
     seen |= 1u << i;
     const bool ok = std::visit([&](auto ptr) { return fit(field_value, record.*ptr); }, table.fields[i].member);
@@ -100,13 +100,20 @@ bool read_data(element value, WorkspaceData& data) {
   for (auto [key, list] : lists) {
     unsigned bit;
     bool ok;
-    if (key == "clients") bit = 1, ok = !(seen & bit) && read_list(rf::kClient, list, data.clients);
-    else if (key == "projects") bit = 2, ok = !(seen & bit) && read_list(rf::kProject, list, data.projects);
-    else if (key == "tasks") bit = 4, ok = !(seen & bit) && read_list(rf::kTask, list, data.tasks);
-    else if (key == "members") bit = 8, ok = !(seen & bit) && read_list(rf::kMember, list, data.members);
-    else if (key == "budgets") bit = 16, ok = !(seen & bit) && read_list(rf::kBudget, list, data.budgets);
-    else if (key == "budgetLines") bit = 32, ok = !(seen & bit) && read_list(rf::kBudgetLine, list, data.budgetLines);
-    else return false;
+    if (key == "clients")
+      bit = 1, ok = !(seen & bit) && read_list(rf::kClient, list, data.clients);
+    else if (key == "projects")
+      bit = 2, ok = !(seen & bit) && read_list(rf::kProject, list, data.projects);
+    else if (key == "tasks")
+      bit = 4, ok = !(seen & bit) && read_list(rf::kTask, list, data.tasks);
+    else if (key == "members")
+      bit = 8, ok = !(seen & bit) && read_list(rf::kMember, list, data.members);
+    else if (key == "budgets")
+      bit = 16, ok = !(seen & bit) && read_list(rf::kBudget, list, data.budgets);
+    else if (key == "budgetLines")
+      bit = 32, ok = !(seen & bit) && read_list(rf::kBudgetLine, list, data.budgetLines);
+    else
+      return false;
     if (!ok) return false;
     seen |= bit;
   }

@@ -52,8 +52,12 @@ Expected<StorageSchema> schema_from(Expected<StorageSchemaParts> parts, bool ste
   return StorageSchema{parts.value().schemaVersion, take(*parts.value().data, steal)};
 }
 
-Expected<StorageSchema> from_object(const json& object, bool steal) { return schema_from(parts_from_object(object), steal); }
-Expected<StorageSchema> from_array(const json& array, bool steal) { return schema_from(parts_from_array(array), steal); }
+Expected<StorageSchema> from_object(const json& object, bool steal) {
+  return schema_from(parts_from_object(object), steal);
+}
+Expected<StorageSchema> from_array(const json& array, bool steal) {
+  return schema_from(parts_from_array(array), steal);
+}
 
 Expected<StorageSchema> read(const json& value, bool steal) { return schema_from(storage_schema_parts(value), steal); }
 

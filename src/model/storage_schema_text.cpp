@@ -171,7 +171,8 @@ class SchemaReader {
   // Chooses where a value at the document's own level goes; false when it must not come.
   bool begin_member(bool after_number) {
     if (shape_ == Shape::Array) {
-      if (count_ >= 2) return fail("syntax error: expected ']' after the document's two values", position(after_number));
+      if (count_ >= 2)
+        return fail("syntax error: expected ']' after the document's two values", position(after_number));
       target_ = count_ == 0 ? Target::Version : Target::Data;
     }
     return true;

@@ -10,8 +10,10 @@ namespace {
 
 void write_value(JsonText& out, const std::string& value) { out.string(value); }
 void write_value(JsonText& out, const std::optional<std::string>& value) {
-  if (value) out.string(*value);
-  else out.null();
+  if (value)
+    out.string(*value);
+  else
+    out.null();
 }
 void write_value(JsonText& out, std::int64_t value) { out.integer(value); }
 void write_value(JsonText& out, double value) { out.real(value); }

@@ -74,12 +74,15 @@ TEST(PageResources, ServesDecompressedBytesWithContentType) {
   Fixture f = make_fixture();
   auto served = serve_resource(f.resources(), "/proyectos");
   ASSERT_TRUE(served.ok());
-  EXPECT_EQ(std::string(served.value().bytes.begin(), served.value().bytes.end()), "<!doctype html><title>entry</title>");
+  EXPECT_EQ(std::string(served.value().bytes.begin(), served.value().bytes.end()),
+            "<!doctype html><title>entry</title>");
   EXPECT_EQ(served.value().content_type, "text/html");
 
   const std::pair<std::string_view, std::string_view> types[] = {
-      {"/assets/index-CAUadOZi.js", "text/javascript"}, {"/assets/index-DnWRWNuW.css", "text/css"},
-      {"/robots.txt", "text/plain"},                     {"/favicon.ico", "image/vnd.microsoft.icon"},
+      {"/assets/index-CAUadOZi.js", "text/javascript"},
+      {"/assets/index-DnWRWNuW.css", "text/css"},
+      {"/robots.txt", "text/plain"},
+      {"/favicon.ico", "image/vnd.microsoft.icon"},
       {"/assets/icon-light-CDNDrIQi.svg", "image/svg+xml"},
   };
   for (auto [path, type] : types) {

@@ -60,9 +60,19 @@ TEST(Permissions, TableHoldsTheGrantedKeysOnlyWithOneLocalMainEntryEach) {
     ASSERT_TRUE(key.starts_with("plugin:")) << key;
     per_group[key.substr(7, key.find('|') - 7)]++;
   }
-  EXPECT_EQ(per_group, (std::map<std::string, int>{{"app", 7}, {"dialog", 2}, {"event", 4}, {"image", 5},
-                                                   {"menu", 22}, {"path", 8}, {"printing", 1}, {"process", 2}, {"resources", 1},
-                                                   {"store", 14}, {"tray", 11}, {"updater", 4}, {"webview", 4},
+  EXPECT_EQ(per_group, (std::map<std::string, int>{{"app", 7},
+                                                   {"dialog", 2},
+                                                   {"event", 4},
+                                                   {"image", 5},
+                                                   {"menu", 22},
+                                                   {"path", 8},
+                                                   {"printing", 1},
+                                                   {"process", 2},
+                                                   {"resources", 1},
+                                                   {"store", 14},
+                                                   {"tray", 11},
+                                                   {"updater", 4},
+                                                   {"webview", 4},
                                                    {"window", 31}}));
 }
 

@@ -75,18 +75,18 @@ __attribute__((destructor)) void report() {
 
 extern "C" {
 
-#define TESSEL_FORWARD(ret, name, params, args)            \
-  ret name params {                                        \
-    static auto real = next<ret(*) params>(#name);         \
-    step();                                                \
-    return real args;                                      \
+#define TESSEL_FORWARD(ret, name, params, args)    \
+  ret name params {                                \
+    static auto real = next<ret(*) params>(#name); \
+    step();                                        \
+    return real args;                              \
   }
 
-#define TESSEL_FORWARD_CONTENT(ret, name, params, args)    \
-  ret name params {                                        \
-    static auto real = next<ret(*) params>(#name);         \
-    content_step();                                        \
-    return real args;                                      \
+#define TESSEL_FORWARD_CONTENT(ret, name, params, args) \
+  ret name params {                                     \
+    static auto real = next<ret(*) params>(#name);      \
+    content_step();                                     \
+    return real args;                                   \
   }
 
 TESSEL_FORWARD_CONTENT(ssize_t, write, (int fd, const void* buf, size_t n), (fd, buf, n))
@@ -107,20 +107,20 @@ TESSEL_FORWARD(int, unlinkat, (int d, const char* p, int f), (d, p, f))
 TESSEL_FORWARD(int, mkdir, (const char* p, mode_t m), (p, m))
 TESSEL_FORWARD_CONTENT(ssize_t, sendfile, (int out, int in, off_t* at, size_t n), (out, in, at, n))
 TESSEL_FORWARD_CONTENT(ssize_t, copy_file_range, (int in, off64_t* ai, int out, off64_t* ao, size_t n, unsigned f),
-               (in, ai, out, ao, n, f))
+                       (in, ai, out, ao, n, f))
 
-#define TESSEL_FORWARD_OPEN(name, params, fixed_args, flags_var)      \
-  int name params {                                                   \
-    static auto real = next<int (*)(PARAMS_WITH_VARARGS)>(#name);     \
-    mode_t mode = 0;                                                  \
-    if ((flags_var & (O_CREAT | O_TMPFILE)) != 0) {                   \
-      va_list ap;                                                     \
-      va_start(ap, flags_var);                                        \
-      mode = static_cast<mode_t>(va_arg(ap, int));                    \
-      va_end(ap);                                                     \
-    }                                                                 \
-    if (changes_files(flags_var)) step();                             \
-    return real fixed_args;                                           \
+#define TESSEL_FORWARD_OPEN(name, params, fixed_args, flags_var)  \
+  int name params {                                               \
+    static auto real = next<int (*)(PARAMS_WITH_VARARGS)>(#name); \
+    mode_t mode = 0;                                              \
+    if ((flags_var & (O_CREAT | O_TMPFILE)) != 0) {               \
+      va_list ap;                                                 \
+      va_start(ap, flags_var);                                    \
+      mode = static_cast<mode_t>(va_arg(ap, int));                \
+      va_end(ap);                                                 \
+    }                                                             \
+    if (changes_files(flags_var)) step();                         \
+    return real fixed_args;                                       \
   }
 
 #define PARAMS_WITH_VARARGS const char*, int, ...

@@ -10,8 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -107,7 +107,8 @@ class HttpsTestServer {
       if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
     }
     std::string head = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nConnection: close\r\n";
-    if (route.status != 204 && route.announce_length) head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+    if (route.status != 204 && route.announce_length)
+      head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
     head += "\r\n";
     SSL_write(ssl, head.data(), static_cast<int>(head.size()));
     if (route.status == 204) return;

@@ -12,8 +12,7 @@ using testing::to_base64;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-Status<SignatureError> verify(const std::vector<std::uint8_t>& data, const std::string& key,
-                              const std::string& sig) {
+Status<SignatureError> verify(const std::vector<std::uint8_t>& data, const std::string& key, const std::string& sig) {
   return verify_release(data, key, sig);
 }
 

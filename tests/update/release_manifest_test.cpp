@@ -14,10 +14,15 @@ TEST(ReleaseManifest, FillsThePlaceholdersOfTheAddress) {
 }
 
 TEST(ReleaseManifest, ComparesSemanticVersions) {
-  struct Case { const char* a; const char* b; int order; };
-  const Case cases[] = {{"1.6.3", "1.6.2", 1},  {"1.6.2", "1.6.2", 0},      {"1.6.10", "1.6.9", 1},
-                        {"v2.0.0", "1.9.9", 1}, {"1.7.0-beta.1", "1.7.0", -1}, {"1.7.0-beta.2", "1.7.0-beta.10", -1},
-                        {"1.7.0-alpha", "1.6.2", 1}, {"1.6.1", "1.6.2", -1}};
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  const Case cases[] = {{"1.6.3", "1.6.2", 1},         {"1.6.2", "1.6.2", 0},
+                        {"1.6.10", "1.6.9", 1},        {"v2.0.0", "1.9.9", 1},
+                        {"1.7.0-beta.1", "1.7.0", -1}, {"1.7.0-beta.2", "1.7.0-beta.10", -1},
+                        {"1.7.0-alpha", "1.6.2", 1},   {"1.6.1", "1.6.2", -1}};
   for (const Case& c : cases) EXPECT_EQ(compare_versions(c.a, c.b), c.order) << c.a << " vs " << c.b;
   EXPECT_FALSE(compare_versions("1.6", "1.6.2").has_value());
   EXPECT_FALSE(compare_versions("1.06.2", "1.6.2").has_value());

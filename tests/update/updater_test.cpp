@@ -47,8 +47,8 @@ class UpdaterTest : public ::testing::Test {
   void offer(const std::string& version, const std::string& body, const std::string& signature) {
     server_->set("/release/tessel", Route{200, body});
     std::string platform = build_.target + "-" + build_.arch;
-    server_->set(manifest_path(), Route{200, R"({"version":")" + version + R"(","notes":"n","platforms":{")" + platform +
-                                                 R"(":{"url":")" + server_->url("/release/tessel") +
+    server_->set(manifest_path(), Route{200, R"({"version":")" + version + R"(","notes":"n","platforms":{")" +
+                                                 platform + R"(":{"url":")" + server_->url("/release/tessel") +
                                                  R"(","signature":")" + signature + R"("}}})"});
   }
   std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }

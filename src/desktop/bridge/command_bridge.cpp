@@ -78,7 +78,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 }  // namespace
 
-
 void install_command_bridge(Shell& shell, WebKitUserContentManager* content) {
   WebKitUserScript* script = webkit_user_script_new(page_bridge_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -99,8 +98,8 @@ void route_save_call(Shell& shell, SaveCall call, AnswerFn answer) {
 
 void route_command(Shell& shell, const std::string& name, json args, AnswerFn answer) {
   if (name.starts_with("plugin:")) {
-    auto allowed = check_shell_command(shell.context.permissions.permission_table, name, kMainWindowLabel,
-                                       RequestOrigin::Local);
+    auto allowed =
+        check_shell_command(shell.context.permissions.permission_table, name, kMainWindowLabel, RequestOrigin::Local);
     if (!allowed) return answer(answer_error(allowed.error()));
     return run_shell_command(shell, name, args, std::move(answer));
   }

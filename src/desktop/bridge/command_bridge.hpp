@@ -14,7 +14,6 @@ namespace tessel {
 // Answers one page call; always invoked on the main thread, exactly once.
 using AnswerFn = std::function<void(CommandAnswer)>;
 
-
 // Connects the page's script message handler to the command routing.
 void install_command_bridge(Shell& shell, WebKitUserContentManager* content);
 

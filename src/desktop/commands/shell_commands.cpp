@@ -32,11 +32,14 @@ std::optional<std::string> arg_error(const std::string& key, const json& args, c
   bool ok = type == json::value_t::number_integer ? v.is_number_integer() : v.type() == type;
   if (!ok)
     return "invalid args `" + std::string(name) + "` for command `" + cmd + "`: invalid type: " + v.type_name() +
-           ", expected " + (type == json::value_t::string ? "a string" : type == json::value_t::number_integer ? "an integer" : "a value");
+           ", expected " +
+           (type == json::value_t::string           ? "a string"
+            : type == json::value_t::number_integer ? "an integer"
+                                                    : "a value");
   return std::nullopt;
 }
 
-#define REQUIRE_ARG(name, type)                                                       \
+#define REQUIRE_ARG(name, type) \
   if (auto err = arg_error(key, args, name, json::value_t::type)) return answer(answer_error(*err))
 
 // ---- window -------------------------------------------------------------------------------
@@ -78,7 +81,10 @@ void window_command(Shell& shell, const std::string& key, const json& args, Answ
   if (cmd == "minimize") {
     gtk_window_iconify(win);
   } else if (cmd == "toggle_maximize" || cmd == "internal_toggle_maximize") {
-    if (gtk_window_is_maximized(win)) gtk_window_unmaximize(win); else gtk_window_maximize(win);
+    if (gtk_window_is_maximized(win))
+      gtk_window_unmaximize(win);
+    else
+      gtk_window_maximize(win);
   } else if (cmd == "close") {
     answer(answer_value(nullptr));
     return request_window_close(shell);
@@ -216,7 +222,8 @@ void store_command(Shell& shell, const std::string& key, const json& args, Answe
   if (cmd == "load" || cmd == "get_store") {
     REQUIRE_ARG("path", string);
     const std::string name = args["path"].get<std::string>();
-    if (!valid_store_name(name)) return answer(answer_error("store: not a file name in the application folder: " + name));
+    if (!valid_store_name(name))
+      return answer(answer_error("store: not a file name in the application folder: " + name));
     auto it = shell.stores.find(name);
     if (it == shell.stores.end()) {
       if (cmd == "get_store") return answer(answer_value(nullptr));
@@ -273,9 +280,12 @@ void store_command(Shell& shell, const std::string& key, const json& args, Answe
     std::lock_guard lock(store.mutex);
     json out = json::array();
     for (const auto& [k, v] : store.entries.items()) {
-      if (cmd == "keys") out.push_back(k);
-      else if (cmd == "values") out.push_back(v);
-      else out.push_back(json::array({k, v}));
+      if (cmd == "keys")
+        out.push_back(k);
+      else if (cmd == "values")
+        out.push_back(v);
+      else
+        out.push_back(json::array({k, v}));
     }
     return answer(answer_value(cmd == "length" ? json(store.entries.size()) : out));
   }
@@ -286,7 +296,8 @@ void store_command(Shell& shell, const std::string& key, const json& args, Answe
 
 void dialog_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
   const std::string cmd = command_of(key);
-  const json options = args.is_object() && args.contains("options") && args["options"].is_object() ? args["options"] : args;
+  const json options =
+      args.is_object() && args.contains("options") && args["options"].is_object() ? args["options"] : args;
   DialogRequest request;
   bool multiple = false;
   if (cmd == "open") {
@@ -329,7 +340,8 @@ void dialog_command(Shell& shell, const std::string& key, const json& args, Answ
 void process_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
   const std::string cmd = command_of(key);
   if (cmd == "exit") {
-    int code = args.is_object() && args.contains("code") && args["code"].is_number_integer() ? args["code"].get<int>() : 0;
+    int code =
+        args.is_object() && args.contains("code") && args["code"].is_number_integer() ? args["code"].get<int>() : 0;
     answer(answer_value(nullptr));
     return quit_application(shell, code);
   }
@@ -347,7 +359,6 @@ void resources_command(Shell& shell, const std::string& key, const json& args, A
   if (!release_update_handle(shell, rid)) shell.store_handles.erase(rid);
   answer(answer_value(nullptr));
 }
-
 
 // ---- printing -----------------------------------------------------------------------------
 
@@ -376,7 +387,8 @@ void printing_command(Shell& shell, const std::string& key, const json& args, An
   REQUIRE_ARG("bytes", array);
   auto bytes = byte_list(args.at("bytes"));
   if (!bytes)
-    return answer(answer_error("invalid args `bytes` for command `print_pdf`: expected a list of numbers from 0 to 255"));
+    return answer(
+        answer_error("invalid args `bytes` for command `print_pdf`: expected a list of numbers from 0 to 255"));
   std::string title = args.contains("title") && args.at("title").is_string() ? args.at("title").get<std::string>() : "";
   std::optional<std::filesystem::path> export_to;
   if (shell.automation) {
@@ -392,9 +404,9 @@ void printing_command(Shell& shell, const std::string& key, const json& args, An
 
 const std::unordered_map<std::string, Handler>& handlers() {
   static const std::unordered_map<std::string, Handler> table = {
-      {"window", window_command},   {"webview", webview_command}, {"app", app_command},
-      {"event", event_command},     {"store", store_command},     {"dialog", dialog_command},
-      {"process", process_command}, {"resources", resources_command}, {"updater", updater_command},
+      {"window", window_command},     {"webview", webview_command},     {"app", app_command},
+      {"event", event_command},       {"store", store_command},         {"dialog", dialog_command},
+      {"process", process_command},   {"resources", resources_command}, {"updater", updater_command},
       {"printing", printing_command},
   };
   return table;
@@ -406,7 +418,8 @@ void run_shell_command(Shell& shell, const std::string& key, const json& args, A
   auto bar = key.find('|');
   std::string group = key.substr(7, bar == std::string::npos ? std::string::npos : bar - 7);
   auto it = handlers().find(group);
-  if (it == handlers().end() || bar == std::string::npos) return answer(answer_error("Command " + key + " not supported"));
+  if (it == handlers().end() || bar == std::string::npos)
+    return answer(answer_error("Command " + key + " not supported"));
   it->second(shell, key, args, answer);
 }
 

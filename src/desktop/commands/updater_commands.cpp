@@ -36,8 +36,7 @@ json event_json(const update::DownloadEvent& e) {
                   {"data", json{{"contentLength", e.content_length ? json(*e.content_length) : json(nullptr)}}}};
     case update::DownloadEvent::Kind::Progress:
       return json{{"event", "Progress"}, {"data", json{{"chunkLength", e.chunk_length}}}};
-    case update::DownloadEvent::Kind::Finished:
-      return json{{"event", "Finished"}, {"data", json::object()}};
+    case update::DownloadEvent::Kind::Finished: return json{{"event", "Finished"}, {"data", json::object()}};
   }
   return nullptr;
 }
@@ -92,8 +91,7 @@ CommandAnswer install(Shell* shell, std::shared_ptr<UpdateHandle> handle) {
 void updater_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
   const std::string cmd = key.substr(key.find('|') + 1);
   update::UpdaterSettings settings = settings_of(shell);
-  if (settings.endpoint.empty())
-    return answer(answer_error("updater: no release address is configured in this build"));
+  if (settings.endpoint.empty()) return answer(answer_error("updater: no release address is configured in this build"));
 
   if (cmd == "check") {
     Shell* s = &shell;

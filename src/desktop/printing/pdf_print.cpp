@@ -39,7 +39,8 @@ void on_request_page_setup(GtkPrintOperation*, GtkPrintContext*, gint index, Gtk
   auto* job = static_cast<PrintJob*>(data);
   double width = 0, height = 0;
   page_size(job->document, index, width, height);
-  gtk_page_setup_set_orientation(setup, width > height ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_page_setup_set_orientation(setup,
+                                 width > height ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
 }
 
 // Each page scaled to fit the printable sheet, centred, its proportions kept.
@@ -65,7 +66,8 @@ std::string error_text(GtkPrintOperation* operation, GError* error) {
   GError* own = nullptr;
   if (!error) gtk_print_operation_get_error(operation, &own);
   GError* e = error ? error : own;
-  std::string text = std::string("No se pudo imprimir el documento") + (e && e->message ? std::string(": ") + e->message : ".");
+  std::string text =
+      std::string("No se pudo imprimir el documento") + (e && e->message ? std::string(": ") + e->message : ".");
   if (own) g_error_free(own);
   return text;
 }
@@ -90,8 +92,8 @@ void print_pdf(GtkWindow* parent, std::vector<std::uint8_t> bytes, const std::st
   if (bytes.empty() || bytes.size() > kMaxPrintBytes)
     return finished(std::nullopt, "El documento no se puede imprimir: su tamaño no es válido.");
   auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
-  GBytes* data = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                            [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
+  GBytes* data = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
   GError* error = nullptr;
   PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
   g_bytes_unref(data);
@@ -117,7 +119,8 @@ void print_pdf(GtkWindow* parent, std::vector<std::uint8_t> bytes, const std::st
   GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
   gtk_page_setup_set_paper_size(setup, a4);
   gtk_paper_size_free(a4);
-  gtk_page_setup_set_orientation(setup, width > height ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_page_setup_set_orientation(setup,
+                                 width > height ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
   gtk_print_operation_set_default_page_setup(operation, setup);
   g_object_unref(setup);
 
@@ -139,11 +142,14 @@ void print_pdf(GtkWindow* parent, std::vector<std::uint8_t> bytes, const std::st
   if (result == GTK_PRINT_OPERATION_RESULT_IN_PROGRESS) {
     // The dialog runs on; the operation lives until its "done" signal, which releases it.
     g_signal_connect(operation, "done", G_CALLBACK(+[](GtkPrintOperation* op, GtkPrintOperationResult, gpointer) {
-                       g_idle_add([](gpointer p) -> gboolean {
-                         g_object_unref(p);
-                         return G_SOURCE_REMOVE;
-                       }, op);
-                     }), nullptr);
+                       g_idle_add(
+                           [](gpointer p) -> gboolean {
+                             g_object_unref(p);
+                             return G_SOURCE_REMOVE;
+                           },
+                           op);
+                     }),
+                     nullptr);
     return;
   }
   if (result == GTK_PRINT_OPERATION_RESULT_ERROR) {

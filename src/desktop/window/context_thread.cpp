@@ -15,8 +15,10 @@ struct Job {
 void* build(void* data) {
   auto* job = static_cast<Job*>(data);
   auto context = app_context(job->resources);
-  if (context) job->result.context = std::move(context).value();
-  else job->result.error = context.error();
+  if (context)
+    job->result.context = std::move(context).value();
+  else
+    job->result.error = context.error();
   return nullptr;
 }
 

@@ -11,7 +11,7 @@ inline constexpr std::size_t kContextThreadStack = 8u * 1024u * 1024u;
 
 struct ContextThreadResult {
   std::optional<AppContext> context;
-  std::string error;  // why there is no context
+  std::string error;           // why there is no context
   bool thread_failed = false;  // the thread could not even be started
 };
 

@@ -35,7 +35,8 @@ bool resizable_now(GtkWindow* window) {
 gboolean on_press(GtkWidget* view, GdkEventButton* event, gpointer data) {
   auto* window = static_cast<GtkWindow*>(data);
   if (event->type != GDK_BUTTON_PRESS || event->button != 1 || !resizable_now(window)) return FALSE;
-  const auto edge = edge_at(event->x, event->y, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view));
+  const auto edge =
+      edge_at(event->x, event->y, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view));
   if (!edge) return FALSE;
   gtk_window_begin_resize_drag(window, *edge, static_cast<gint>(event->button), static_cast<gint>(event->x_root),
                                static_cast<gint>(event->y_root), event->time);

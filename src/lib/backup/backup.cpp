@@ -30,7 +30,8 @@ Expected<std::string, FileError> backup_data_path(AppServices& app) {
   if (!fallback) return fallback;
   if (is_blank(fallback.value()))
     return Expected<std::string, FileError>::failure(FileError::io("No hay archivo de datos configurado"));
-  if (auto config_path = workspace_config_path(app)) (void)write_workspace_config(config_path.value(), fallback.value());
+  if (auto config_path = workspace_config_path(app))
+    (void)write_workspace_config(config_path.value(), fallback.value());
   return fallback;
 }
 
@@ -91,8 +92,8 @@ Expected<BackupInfo, FileError> create_backup(AppServices& app, RuntimeState& /*
   auto resolved = resolve_backup_folder(app, data.value());
   const std::filesystem::path folder = resolved ? resolved.value() : default_backup_folder(app, data.value());
   if (auto made = platform::create_folders(folder); !made) {
-    return fail(FileError::io("No se pudo crear la carpeta de backup '" + path_to_text(folder) +
-                              "': " + made.error().message));
+    return fail(
+        FileError::io("No se pudo crear la carpeta de backup '" + path_to_text(folder) + "': " + made.error().message));
   }
 
   const auto now = platform::now();
@@ -124,8 +125,7 @@ Expected<BackupInfo, FileError> create_backup(AppServices& app, RuntimeState& /*
   auto published = publish(temp, folder, stem);
   if (!published) {
     (void)platform::remove_file(temp);
-    return fail(FileError::io("No se pudo escribir '" + path_to_text(first_name) +
-                              "': " + published.error().message));
+    return fail(FileError::io("No se pudo escribir '" + path_to_text(first_name) + "': " + published.error().message));
   }
   platform::sync_parent_folder(published.value());
 

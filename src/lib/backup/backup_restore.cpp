@@ -123,8 +123,8 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
 
   // 1. Build and prove the restored file while the current one stays as it is.
   PreparedFile prepared{sibling_path(data_path, ".restore")};
-  auto built = json_document ? prepare_from_json(*json_document, prepared.path)
-                             : prepare_from_sqlite(backup, prepared.path);
+  auto built =
+      json_document ? prepare_from_json(*json_document, prepared.path) : prepare_from_sqlite(backup, prepared.path);
   if (!built) return fail<WorkspaceSnapshot>(built.error());
   if (auto flushed = checkpoint_database_file(prepared.path); !flushed)
     return fail<WorkspaceSnapshot>(FileError::io(flushed.error()));
@@ -143,9 +143,10 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
   //     undone by restoring that copy. Without it there is no restore.
   if (auto current = platform::path_exists(data_path); current && current.value()) {
     if (auto saved = create_backup(app, state, false); !saved) {
-      return fail<WorkspaceSnapshot>(FileError::io("No se pudo guardar una copia de los datos actuales antes de "
-                                                   "restaurar, no se ha restaurado nada: " +
-                                                   file_error_text(saved.error())));
+      return fail<WorkspaceSnapshot>(
+          FileError::io("No se pudo guardar una copia de los datos actuales antes de "
+                        "restaurar, no se ha restaurado nada: " +
+                        file_error_text(saved.error())));
     }
   }
 

@@ -51,7 +51,8 @@ Status<FileError> replace_file(const std::filesystem::path& source, const std::f
   }
   auto bytes = platform::read_whole_file(source);
   if (!bytes) return classified(bytes.error());
-  if (auto written = platform::write_file_replacing(target, bytes.value()); !written) return classified(written.error());
+  if (auto written = platform::write_file_replacing(target, bytes.value()); !written)
+    return classified(written.error());
   return success<FileError>();
 }
 

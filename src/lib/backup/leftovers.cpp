@@ -17,13 +17,12 @@ constexpr auto kLeftoverAge = std::chrono::minutes(2);
 
 // What the program puts beside a data file "<name>" for a moment: "<name><suffix><uuid>",
 // possibly followed by SQLite's own companions.
-constexpr std::string_view kDataFileTemporaries[] = {".restore-", ".tmp-copy-", ".bak-", ".new-",
-                                                     ".import-", ".lock.tmp-", ".lock.stale-"};
+constexpr std::string_view kDataFileTemporaries[] = {".restore-", ".tmp-copy-", ".bak-",       ".new-",
+                                                     ".import-",  ".lock.tmp-", ".lock.stale-"};
 
 bool old_enough(const std::filesystem::path& path) {
   auto status = platform::file_status(path);
-  return status && status.value().regular &&
-         std::chrono::system_clock::now() - status.value().modified >= kLeftoverAge;
+  return status && status.value().regular && std::chrono::system_clock::now() - status.value().modified >= kLeftoverAge;
 }
 
 template <class Match>

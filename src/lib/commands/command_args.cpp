@@ -65,7 +65,8 @@ Expected<json> value_arg(std::string_view command, const json& args, std::string
 Expected<std::string> string_arg(std::string_view command, const json& args, std::string_view key) {
   auto value = value_arg(command, args, key);
   if (!value) return Expected<std::string>::failure(value.error());
-  if (!value.value().is_string()) return reject<std::string>(command, key, invalid_type_text(value.value(), "a string"));
+  if (!value.value().is_string())
+    return reject<std::string>(command, key, invalid_type_text(value.value(), "a string"));
   return value.value().get<std::string>();
 }
 
@@ -86,9 +87,9 @@ Expected<std::vector<std::uint8_t>> bytes_arg(std::string_view command, const js
   out.reserve(v.size());
   for (const json& element : v) {
     const bool in_range = element.is_number_unsigned() ? element.get<std::uint64_t>() <= 255
-                          : element.is_number_integer() ? element.get<std::int64_t>() >= 0 &&
-                                                              element.get<std::int64_t>() <= 255
-                                                        : false;
+                          : element.is_number_integer()
+                              ? element.get<std::int64_t>() >= 0 && element.get<std::int64_t>() <= 255
+                              : false;
     if (in_range) {
       out.push_back(static_cast<std::uint8_t>(element.get<std::int64_t>()));
     } else if (element.is_number_integer()) {

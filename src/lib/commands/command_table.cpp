@@ -59,8 +59,8 @@ CommandAnswer save_schema(AppServices& app, RuntimeState& state, std::string_vie
   if (!parts) return answer_error(invalid_args_text(command, "schema", parts.error()));
   // The records are read once, straight from the call; a `data` that is no WorkspaceData is
   // answered by the save itself (corrupt), after its checks.
-  return snapshot_answer(workspace_save_schema(app, state, parts.value().schemaVersion,
-                                               read_workspace_data(*parts.value().data)));
+  return snapshot_answer(
+      workspace_save_schema(app, state, parts.value().schemaVersion, read_workspace_data(*parts.value().data)));
 }
 
 CommandAnswer release_lock(AppServices& app, RuntimeState& state, std::string_view, const json&) {

@@ -41,7 +41,7 @@ std::optional<CommandMode> core_command_mode(std::string_view name);
 // Runs the save on a call already read into records (read_save_call). Never throws.
 CommandAnswer dispatch_save_call(AppServices& app, RuntimeState& state, SaveCall&& call);
 
-std::optional<CommandAnswer> dispatch_command(AppServices& app, RuntimeState& state,
-                                              std::string_view name, const nlohmann::json& args);
+std::optional<CommandAnswer> dispatch_command(AppServices& app, RuntimeState& state, std::string_view name,
+                                              const nlohmann::json& args);
 
 }  // namespace tessel

@@ -12,20 +12,17 @@ namespace {
 
 using nlohmann::json;
 
-
 CommandAnswer path_or_null(const std::optional<std::string>& path) {
   return answer_value(path ? json(*path) : json(nullptr));
 }
 
 }  // namespace
 
-CommandAnswer command_workspace_pick_save_path(AppServices& app, RuntimeState& state, std::string_view,
-                                               const json&) {
+CommandAnswer command_workspace_pick_save_path(AppServices& app, RuntimeState& state, std::string_view, const json&) {
   return path_or_null(workspace_pick_save_path(app, state));
 }
 
-CommandAnswer command_workspace_pick_open_path(AppServices& app, RuntimeState& state, std::string_view,
-                                               const json&) {
+CommandAnswer command_workspace_pick_open_path(AppServices& app, RuntimeState& state, std::string_view, const json&) {
   return path_or_null(workspace_pick_open_path(app, state));
 }
 
@@ -54,8 +51,7 @@ CommandAnswer command_pdf_write_file(AppServices&, RuntimeState&, std::string_vi
   return answer_value(nullptr);
 }
 
-CommandAnswer command_pdf_write_temp_and_open(AppServices&, RuntimeState&, std::string_view command,
-                                              const json& args) {
+CommandAnswer command_pdf_write_temp_and_open(AppServices&, RuntimeState&, std::string_view command, const json& args) {
   auto name = string_arg(command, args, "suggestedFileName");
   if (!name) return answer_error(name.error());
   auto bytes = bytes_arg(command, args, "bytes");
@@ -73,8 +69,7 @@ CommandAnswer command_read_image_bytes(AppServices&, RuntimeState&, std::string_
   return answer_value(json(bytes.value()));  // an array of numbers, not a text
 }
 
-CommandAnswer command_workspace_open_current_folder(AppServices& app, RuntimeState&, std::string_view,
-                                                    const json&) {
+CommandAnswer command_workspace_open_current_folder(AppServices& app, RuntimeState&, std::string_view, const json&) {
   auto shown = workspace_open_current_folder(app);
   if (!shown) return answer_error(shown.error());
   return answer_value(nullptr);

@@ -80,8 +80,9 @@ std::optional<LockFileData> strict_from_array(const json& array) {
   LockFileData record = strict_defaults();
   std::string* texts[] = {&record.username, &record.host, &record.acquired, &record.appVersion};
   for (std::size_t i = 0; i < array.size(); ++i) {
-    bool ok = i < 4 ? take_text(array[i], *texts[i]) : i == 4 ? take_pid(array[i], record.pid)
-                                                              : take_text(array[i], record.ownerToken);
+    bool ok = i < 4    ? take_text(array[i], *texts[i])
+              : i == 4 ? take_pid(array[i], record.pid)
+                       : take_text(array[i], record.ownerToken);
     if (!ok) return std::nullopt;
   }
   return record;
@@ -118,15 +119,21 @@ std::optional<LockFileData> tolerant_from_text(std::string_view bytes) {
   record.appVersion = text("appVersion", "app_version", "desconocida");
   record.ownerToken = text("ownerToken", "owner_token", "");
   if (auto it = object.find("pid"); it != object.end()) {
-    if (it->is_string()) record.pid = pid_from_text(it->get<std::string>());
-    else take_pid(*it, record.pid);
+    if (it->is_string())
+      record.pid = pid_from_text(it->get<std::string>());
+    else
+      take_pid(*it, record.pid);
   }
   return record;
 }
 
 LockFileData new_record(const std::string& token) {
-  return LockFileData{platform::user_name().value_or("unknown"), local_host_name(), now_rfc3339(),
-                      std::string(kAppVersion), platform::process_id(), token};
+  return LockFileData{platform::user_name().value_or("unknown"),
+                      local_host_name(),
+                      now_rfc3339(),
+                      std::string(kAppVersion),
+                      platform::process_id(),
+                      token};
 }
 
 template <class T>
@@ -306,8 +313,7 @@ Expected<ActiveLock, FileError> acquire_lock(RuntimeState& state, const std::fil
 
     LockSeen seen = look_at_lock(lock_path);
     switch (seen.kind) {
-      case LockSeen::Kind::Absent:
-        continue;  // released meanwhile: try again
+      case LockSeen::Kind::Absent: continue;  // released meanwhile: try again
       case LockSeen::Kind::Unreadable:
         // Not being able to read a holder's lock proves nothing about it: leave it alone.
         return fail<ActiveLock>(seen.unreadable);
@@ -315,8 +321,7 @@ Expected<ActiveLock, FileError> acquire_lock(RuntimeState& state, const std::fil
         if (unfinished_recently(seen.status)) return fail<ActiveLock>(FileError::locked(std::nullopt));
         take_over(lock_path, seen.status);
         continue;
-      case LockSeen::Kind::Record:
-        break;
+      case LockSeen::Kind::Record: break;
     }
     const LockFileData& holder = *seen.record;
     if (reused_token && holder.ownerToken == *reused_token) return taken;

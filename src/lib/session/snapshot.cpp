@@ -66,14 +66,20 @@ std::string snapshot_to_text(const WorkspaceSnapshot& s) {
   out.key("status");
   out.string(workspace_status_text(s.status));
   out.key("statusMessage");
-  if (s.status_message) out.string(*s.status_message);
-  else out.null();
+  if (s.status_message)
+    out.string(*s.status_message);
+  else
+    out.null();
   out.key("lockInfo");
-  if (s.lock_info) write_lock_info(out, *s.lock_info);
-  else out.null();
+  if (s.lock_info)
+    write_lock_info(out, *s.lock_info);
+  else
+    out.null();
   out.key("schema");
-  if (s.schema) write_workspace_document(out, *s.schema);
-  else out.null();
+  if (s.schema)
+    write_workspace_document(out, *s.schema);
+  else
+    out.null();
   out.raw("}");
   return out.take();
 }

@@ -29,8 +29,7 @@ Expected<T, FileError> fail_io(const platform::SysError& e) {
 
 // A record of one required key: the object form or an array holding just its value.
 // A repeated key, a wrong type or an array of another length is not this form.
-const json* single_key_record(const JsonDocument& doc, const json& value, const std::string& pointer,
-                              const char* key) {
+const json* single_key_record(const JsonDocument& doc, const json& value, const std::string& pointer, const char* key) {
   if (value.is_object()) {
     auto it = value.find(key);
     if (it == value.end() || doc.repeated_keys.count(pointer + "/" + key)) return nullptr;

@@ -57,9 +57,8 @@ Opened import_legacy_json(const std::filesystem::path& path) {
       return fail(file_error_from_store(connection.error()));
     }
     auto records = read_workspace_data(document.value().data);
-    auto saved = records ? save_workspace_document(
-                               connection.value(),
-                               WorkspaceDocument{document.value().schemaVersion, std::move(records).value()})
+    auto saved = records ? save_workspace_document(connection.value(), WorkspaceDocument{document.value().schemaVersion,
+                                                                                         std::move(records).value()})
                          : Expected<WorkspaceDocument, FileError>::failure(FileError::corrupt(records.error()));
     auto flushed = saved ? connection.value().execute("PRAGMA wal_checkpoint(TRUNCATE);") : success<StoreError>();
     connection.value().close();
@@ -236,8 +235,8 @@ WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, cons
   const ActiveLock lock = taken.value();
   // Re-opening the file this session already holds adopts the same lock file; a failure
   // then must not delete it while the session's connection stays open on that file.
-  const bool session_lock = held_before && held_before->owner_token == lock.owner_token &&
-                            same_path(held_before->data_path, lock.data_path);
+  const bool session_lock =
+      held_before && held_before->owner_token == lock.owner_token && same_path(held_before->data_path, lock.data_path);
   auto give_back = [&] {
     if (!session_lock) release_lock_file(lock);
   };
@@ -281,8 +280,8 @@ WorkspaceSnapshot bootstrap_workspace(AppServices& app, RuntimeState& state) {
     }
   } else if (default_path) {
     auto folder = app_data_folder(app);
-    is_default = same_path(path, default_path.value()) ||
-                 (folder && same_path(path, folder.value() / kDefaultDataFileName));
+    is_default =
+        same_path(path, default_path.value()) || (folder && same_path(path, folder.value() / kDefaultDataFileName));
   }
 
   WorkspaceSnapshot answer = open_workspace(app, state, path, path, is_default);

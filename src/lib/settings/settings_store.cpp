@@ -32,8 +32,7 @@ Status<> load_locked(SettingsStore& store) {
     // A file we cannot read as an object is left untouched: saving over it would lose it.
     auto doc = parse_json_document(content);
     if (!doc) return Status<>::failure(store.file.string() + ": el contenido no es JSON valido");
-    if (!doc->value.is_object())
-      return Status<>::failure(store.file.string() + ": el contenido no es un objeto JSON");
+    if (!doc->value.is_object()) return Status<>::failure(store.file.string() + ": el contenido no es un objeto JSON");
     parsed = std::move(doc->value);
   }
   store.entries = std::move(parsed);
@@ -54,8 +53,8 @@ Status<> write_replacing(const std::filesystem::path& target, const std::string&
 
 // The keys of the settings object in the order the interface builds it and the file holds it.
 constexpr const char* kSettingsKeyOrder[] = {
-    "company_name",   "company_logo", "company_cif", "company_address", "company_phone",        "holidayCountry",
-    "themeMode",      "locale",       "backup_folder", "last_auto_backup_at", "onboarding_completed"};
+    "company_name", "company_logo", "company_cif",   "company_address",     "company_phone",       "holidayCountry",
+    "themeMode",    "locale",       "backup_folder", "last_auto_backup_at", "onboarding_completed"};
 
 // The file's text: the settings object's known keys in their order, then any key the
 // program does not know, as it was; everything else as held.

@@ -79,9 +79,12 @@ Expected<Signature, SignatureError> read_signature(std::string_view text) {
   if (!raw || raw->size() != 2 + 8 + 64 || !global || global->size() != 64)
     return R::failure(SignatureError::InvalidEncoding);
   Signature sig;
-  if ((*raw)[0] == 'E' && (*raw)[1] == 'd') sig.prehashed = false;
-  else if ((*raw)[0] == 'E' && (*raw)[1] == 'D') sig.prehashed = true;
-  else return R::failure(SignatureError::UnsupportedAlgorithm);
+  if ((*raw)[0] == 'E' && (*raw)[1] == 'd')
+    sig.prehashed = false;
+  else if ((*raw)[0] == 'E' && (*raw)[1] == 'D')
+    sig.prehashed = true;
+  else
+    return R::failure(SignatureError::UnsupportedAlgorithm);
   std::memcpy(sig.key_id.data(), raw->data() + 2, 8);
   std::memcpy(sig.signature.data(), raw->data() + 10, 64);
   sig.trusted_comment = std::string(lines[2].substr(kTrusted.size()));
@@ -113,8 +116,8 @@ Status<SignatureError> verify_release(std::span<const std::uint8_t> data, std::s
   // The trusted comment is bound to this very signature, so it cannot be moved to other bytes.
   std::vector<std::uint8_t> global_message(s.signature.begin(), s.signature.end());
   global_message.insert(global_message.end(), s.trusted_comment.begin(), s.trusted_comment.end());
-  if (crypto_sign_verify_detached(s.global_signature.data(), global_message.data(), global_message.size(),
-                                  pk.data()) != 0)
+  if (crypto_sign_verify_detached(s.global_signature.data(), global_message.data(), global_message.size(), pk.data()) !=
+      0)
     return S::failure(SignatureError::InvalidSignature);
   return success<SignatureError>();
 }

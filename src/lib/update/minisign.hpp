@@ -12,10 +12,10 @@ namespace tessel::update {
 
 // Why a release signature was refused. The texts travel to the log and to the page as is.
 enum class SignatureError {
-  InvalidEncoding,     // not Base64, or not a key / signature file of the expected shape
+  InvalidEncoding,  // not Base64, or not a key / signature file of the expected shape
   UnsupportedAlgorithm,
-  KeyIdMismatch,       // signed with another key than the one this build trusts
-  InvalidSignature,    // the bytes or the trusted comment were changed
+  KeyIdMismatch,     // signed with another key than the one this build trusts
+  InvalidSignature,  // the bytes or the trusted comment were changed
 };
 
 std::string signature_error_text(SignatureError error);

@@ -113,7 +113,8 @@ Expected<std::optional<ReleaseOffer>> read_release_answer(long status, std::stri
                                                           const RunningBuild& build) {
   using R = Expected<std::optional<ReleaseOffer>>;
   if (status == 204) return std::optional<ReleaseOffer>{};
-  if (status < 200 || status > 299) return R::failure("the release feed answered with status " + std::to_string(status));
+  if (status < 200 || status > 299)
+    return R::failure("the release feed answered with status " + std::to_string(status));
   json manifest = json::parse(body, nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) return R::failure("the release manifest is not a JSON object");
   auto version = text_field(manifest, "version");
@@ -131,8 +132,8 @@ Expected<std::optional<ReleaseOffer>> read_release_answer(long status, std::stri
 
   const json* entry = nullptr;
   if (auto platforms = manifest.find("platforms"); platforms != manifest.end() && platforms->is_object()) {
-    for (const std::string& key : {build.target + "-" + build.arch + "-" + build.bundle_type,
-                                   build.target + "-" + build.arch}) {
+    for (const std::string& key :
+         {build.target + "-" + build.arch + "-" + build.bundle_type, build.target + "-" + build.arch}) {
       if (auto it = platforms->find(key); it != platforms->end() && it->is_object()) {
         entry = &*it;
         break;

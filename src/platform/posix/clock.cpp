@@ -23,8 +23,7 @@ void set_clock_for_tests(Clock clock) {
 
 namespace {
 std::optional<tm> local_tm(std::chrono::system_clock::time_point t) {
-  time_t secs = std::chrono::system_clock::to_time_t(
-      std::chrono::floor<std::chrono::seconds>(t));
+  time_t secs = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
   // localtime_r alone may keep a time zone read earlier; TZ can change at run time (tests).
   tzset();
   tm out{};

@@ -37,17 +37,13 @@ ErrorFamily error_family(int code) {
     case EREMOTEIO:
     case ENOLINK:
     case EREMCHG:
-    case ENONET:
-      return ErrorFamily::Network;
+    case ENONET: return ErrorFamily::Network;
     case ENOENT:
-    case ENOTDIR:
-      return ErrorFamily::NotFound;
+    case ENOTDIR: return ErrorFamily::NotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return ErrorFamily::Permission;
-    default:
-      return ErrorFamily::Other;
+    case EROFS: return ErrorFamily::Permission;
+    default: return ErrorFamily::Other;
   }
 }
 

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,7 +40,7 @@ struct Fd {
 }  // namespace
 
 Expected<bool, SysError> path_exists(const std::filesystem::path& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return true;
   if (errno == ENOENT || errno == ENOTDIR) return false;
   return fail_errno<bool>(errno);
@@ -85,7 +85,7 @@ Status<SysError> create_new_file(const std::filesystem::path& path, std::string_
 Status<SysError> write_file_replacing(const std::filesystem::path& path, std::string_view bytes,
                                       unsigned new_file_mode) {
   const std::filesystem::path temp = path.parent_path() / (".tessel-" + random_uuid_v4().substr(0, 8) + ".tmp");
-  struct stat old{};
+  struct stat old {};
   const bool replaces = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   int err = write_new_file(temp, bytes, new_file_mode, [&](int fd) {
     if (replaces) (void)::fchmod(fd, old.st_mode & 07777);
@@ -137,7 +137,7 @@ namespace {
 Expected<int, SysError> open_regular_file(const std::filesystem::path& path, off_t* size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return fail_errno<int>(errno);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
@@ -199,12 +199,11 @@ Status<SysError> rename_path(const std::filesystem::path& from, const std::files
 }
 
 bool links_unsupported(int code) {
-  return code == EPERM || code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS || code == EMLINK ||
-         code == EXDEV;
+  return code == EPERM || code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS || code == EMLINK || code == EXDEV;
 }
 
 Expected<FileStatus, SysError> file_status(const std::filesystem::path& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return fail_errno<FileStatus>(errno);
   FileStatus out;
   out.regular = S_ISREG(st.st_mode);
@@ -212,9 +211,8 @@ Expected<FileStatus, SysError> file_status(const std::filesystem::path& path) {
   out.size = static_cast<std::uintmax_t>(st.st_size);
   out.device = static_cast<std::uint64_t>(st.st_dev);
   out.inode = static_cast<std::uint64_t>(st.st_ino);
-  out.modified = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec) +
-                                                                      std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+  out.modified = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
   return out;
 }
 

@@ -12,7 +12,7 @@ namespace tessel::platform {
 Status<SysError> ensure_private_folder(const std::filesystem::path& path) {
   if (::mkdir(path.c_str(), 0700) == 0) return Status<SysError>(Unit{});
   if (errno != EEXIST) return Status<SysError>::failure(sys_error(errno));
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return Status<SysError>::failure(sys_error(errno));
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return Status<SysError>::failure(sys_error(EACCES));
   if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return Status<SysError>::failure(sys_error(errno));
@@ -22,7 +22,7 @@ Status<SysError> ensure_private_folder(const std::filesystem::path& path) {
 Expected<std::filesystem::path, SysError> user_temp_folder() {
   std::filesystem::path folder;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat st{};
+  struct stat st {};
   if (runtime != nullptr && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
       st.st_uid == ::getuid()) {
     folder = std::filesystem::path(runtime) / "tessel";

@@ -18,9 +18,9 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using tessel::testing::read_file;
 using tessel::testing::ScopedEnv;
 using tessel::testing::TempDir;
-using tessel::testing::read_file;
 using tessel::testing::write_file;
 
 namespace {
@@ -128,15 +128,18 @@ TEST(CreateBackup, NamesTheCopyByLocalTimeAndNeverOverwritesOne) {
   EXPECT_EQ(f.backups_in(folder).size(), 2u);  // no temporary file left behind
 
   const json answer = tessel::backup_info_to_json(second.value());
-  EXPECT_EQ(answer.dump(), json({{"path", second.value().path}, {"folder", folder.string()},
-                                 {"createdAt", "2026-03-14T08:30:05+00:00"}, {"automatic", false}})
+  EXPECT_EQ(answer.dump(), json({{"path", second.value().path},
+                                 {"folder", folder.string()},
+                                 {"createdAt", "2026-03-14T08:30:05+00:00"},
+                                 {"automatic", false}})
                                .dump());
 }
 
 TEST(CreateBackup, FolderFromSettingsJsonOtherFormsAndFailures) {
   BackupFixture f;
   // A folder with blanks around it, not there yet.
-  write_file(f.settings_file(), json({{"settings", {{"backup_folder", "  " + (f.dir / "a" / "b").string() + " \t"}}}}).dump());
+  write_file(f.settings_file(),
+             json({{"settings", {{"backup_folder", "  " + (f.dir / "a" / "b").string() + " \t"}}}}).dump());
   {
     WalDatabase live(f.data_path);
     live.insert("uno");
@@ -164,8 +167,8 @@ TEST(CreateBackup, FolderFromSettingsJsonOtherFormsAndFailures) {
   write_file(f.settings_file(), json({{"settings", {{"backup_folder", (f.dir / "blocker" / "x").string()}}}}).dump());
   auto blocked = tessel::backup_create(f.app, f.state);
   ASSERT_FALSE(blocked);
-  EXPECT_EQ(blocked.error(), "Error de E/S: No se pudo crear la carpeta de backup '" + (f.dir / "blocker" / "x").string() +
-                                 "': Not a directory (os error 20)");
+  EXPECT_EQ(blocked.error(), "Error de E/S: No se pudo crear la carpeta de backup '" +
+                                 (f.dir / "blocker" / "x").string() + "': Not a directory (os error 20)");
 }
 
 TEST(DailyBackup, MadeOnceADayKeepingEveryOtherSetting) {
@@ -213,7 +216,8 @@ TEST(DailyBackup, LegacyOrMissingOrUnreadableSettings) {
 
   write_file(f.settings_file(), json({{"company", {{"company_name", "Viejo"}}}}).dump());
   tessel::run_daily_backup(f.app, f.state);
-  EXPECT_EQ(f.settings(), json({{"settings", {{"company_name", "Viejo"}, {"last_auto_backup_at", "2026-05-01T00:00:00+00:00"}}}}));
+  EXPECT_EQ(f.settings(),
+            json({{"settings", {{"company_name", "Viejo"}, {"last_auto_backup_at", "2026-05-01T00:00:00+00:00"}}}}));
 
   fs::remove(f.settings_file());
   f.pin_clock(std::chrono::sys_days{std::chrono::year{2026} / 5 / 3});

@@ -18,9 +18,9 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using tessel::testing::read_file;
 using tessel::testing::ScopedEnv;
 using tessel::testing::TempDir;
-using tessel::testing::read_file;
 using tessel::testing::write_file;
 
 namespace {
@@ -34,8 +34,11 @@ tessel::StorageSchema workspace_with_clients(std::initializer_list<const char*> 
                        {"createdAt", "2026-01-01T00:00:00.000Z"},
                        {"updatedAt", "2026-01-01T00:00:00.000Z"}});
   }
-  return tessel::StorageSchema{1, json{{"clients", clients}, {"projects", json::array()}, {"tasks", json::array()},
-                                       {"members", json::array()}, {"budgets", json::array()},
+  return tessel::StorageSchema{1, json{{"clients", clients},
+                                       {"projects", json::array()},
+                                       {"tasks", json::array()},
+                                       {"members", json::array()},
+                                       {"budgets", json::array()},
                                        {"budgetLines", json::array()}}};
 }
 
@@ -164,7 +167,8 @@ TEST(Restore, JsonBackupBecomesTheDataFile) {
 
   auto restored = tessel::backup_restore(f.app, f.state, (f.dir / "old.zqbackup").string());
   ASSERT_TRUE(restored) << restored.error();
-  EXPECT_EQ(client_names(tessel::snapshot_to_json(restored.value())["schema"]), (std::vector<std::string>{"Eva", "Flor"}));
+  EXPECT_EQ(client_names(tessel::snapshot_to_json(restored.value())["schema"]),
+            (std::vector<std::string>{"Eva", "Flor"}));
   EXPECT_EQ(f.names_on_disk(), (std::vector<std::string>{"Eva", "Flor"}));
   EXPECT_TRUE(f.leftovers().empty());
   for (const auto& e : fs::directory_iterator(f.data_path.parent_path()))

@@ -24,7 +24,8 @@ StorageSchema document(json clients, json tasks = json::array()) {
 }
 
 json client(const char* id, const char* name) {
-  return {{"id", id}, {"name", name}, {"createdAt", "2026-01-01T00:00:00.000Z"}, {"updatedAt", "2026-01-01T00:00:00.000Z"}};
+  return {
+      {"id", id}, {"name", name}, {"createdAt", "2026-01-01T00:00:00.000Z"}, {"updatedAt", "2026-01-01T00:00:00.000Z"}};
 }
 
 class WorkspaceSave : public ::testing::Test {
@@ -69,8 +70,7 @@ TEST_F(WorkspaceSave, EverySuccessfulSaveRefreshesTheLockTime) {
   const auto token = read_lock_file(lock)->ownerToken;
 
   now += std::chrono::minutes(45);
-  ASSERT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status,
-            WorkspaceStatus::Ok);
+  ASSERT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status, WorkspaceStatus::Ok);
   auto record = read_lock_file(lock);
   EXPECT_EQ(record->acquired, "2026-01-10T08:45:00+00:00");
   EXPECT_EQ(record->ownerToken, token);
@@ -123,8 +123,7 @@ TEST_F(WorkspaceSave, ConfigNamingAnotherFileRefusesTheSave) {
 
   // Blanks added around the right path by hand do not stop the saves.
   write_file(config, json{{"dbPath", "  " + data_file + "\n"}}.dump());
-  EXPECT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status,
-            WorkspaceStatus::Ok);
+  EXPECT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status, WorkspaceStatus::Ok);
 }
 
 TEST_F(WorkspaceSave, NoConnectionIsCorrupt) {

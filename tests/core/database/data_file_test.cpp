@@ -264,7 +264,8 @@ TEST_F(ColumnRules, WrongKindsAndRequiredNullsFailTheLoad) {
        "VALUES ('t', 'p', 1.5, 'x', 'pendiente', 't', 't')",
        "Archivo corrupto: Invalid column type Real at index: 2, name: task_order"},
       {"task status NULL",
-       "INSERT INTO tasks (id, project_id, task_order, title, created_at, updated_at) VALUES ('t', 'p', 1, 'x', 't', 't')",
+       "INSERT INTO tasks (id, project_id, task_order, title, created_at, updated_at) VALUES ('t', 'p', 1, 'x', 't', "
+       "'t')",
        "Archivo corrupto: Invalid column type Null at index: 8, name: status"},
       {"member is_active NULL", "INSERT INTO members (id, name, created_at, updated_at) VALUES ('m', 'A', 't', 't')",
        "Archivo corrupto: Invalid column type Null at index: 8, name: is_active"},
@@ -275,19 +276,22 @@ TEST_F(ColumnRules, WrongKindsAndRequiredNullsFailTheLoad) {
        "INSERT INTO budget_lines (id, project_id, line_order, created_at, updated_at) VALUES ('l', 'p', 1, 't', 't')",
        "Archivo corrupto: Invalid column type Null at index: 3, name: concept"},
       {"project priority a real",
-       "INSERT INTO projects (id, client_id, name, priority, created_at, updated_at) VALUES ('p', 'c', 'x', 2.5, 't', 't')",
+       "INSERT INTO projects (id, client_id, name, priority, created_at, updated_at) VALUES ('p', 'c', 'x', 2.5, 't', "
+       "'t')",
        "Archivo corrupto: Invalid column type Real at index: 11, name: priority"},
       {"text that is not UTF-8",
        "INSERT INTO clients (id, name, created_at, updated_at) VALUES ('c', CAST(x'41ff' AS TEXT), 't', 't')",
        "Archivo corrupto: Invalid UTF-8 text at index: 1, name: name"},
-      {"version NULL", "DROP TABLE meta; CREATE TABLE meta (key TEXT, value TEXT); INSERT INTO meta VALUES ('schema_version', NULL)",
+      {"version NULL",
+       "DROP TABLE meta; CREATE TABLE meta (key TEXT, value TEXT); INSERT INTO meta VALUES ('schema_version', NULL)",
        "Archivo corrupto: Invalid column type Null at index: 0, name: value"},
       {"no meta table", "DROP TABLE meta", "Archivo corrupto: no such table: meta"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RawDb(path_).exec("DELETE FROM clients; DELETE FROM tasks; DELETE FROM members; DELETE FROM budgets; "
-                      "DELETE FROM budget_lines; DELETE FROM projects;");
+    RawDb(path_).exec(
+        "DELETE FROM clients; DELETE FROM tasks; DELETE FROM members; DELETE FROM budgets; "
+        "DELETE FROM budget_lines; DELETE FROM projects;");
     auto loaded = load_with(c.rows);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(file_error_text(loaded.error()), c.message);
@@ -296,8 +300,8 @@ TEST_F(ColumnRules, WrongKindsAndRequiredNullsFailTheLoad) {
 
 TEST(DataFile, StoredVersionTexts) {
   const std::vector<std::pair<std::string, std::uint32_t>> cases = {
-      {"1", 1},  {"+2", 2}, {"007", 7},  {"4294967295", 4294967295u}, {"4294967296", 1}, {"2 ", 1},
-      {" 2", 1}, {"abc", 1}, {"", 1},   {"+", 1},                     {"-1", 1},         {"99999999999999999999", 1},
+      {"1", 1}, {"+2", 2}, {"007", 7}, {"4294967295", 4294967295u}, {"4294967296", 1}, {"2 ", 1}, {" 2", 1}, {"abc", 1},
+      {"", 1},  {"+", 1},  {"-1", 1},  {"99999999999999999999", 1},
   };
   for (const auto& [text, version] : cases) EXPECT_EQ(parse_schema_version(text), version) << '"' << text << '"';
 

@@ -68,7 +68,8 @@ TEST(WorkspaceFile, ARealDataFileIsSqliteAndAMissingOneIsNotFound) {
 TEST(WorkspaceFile, ReadsAJsonDocument) {
   TempDir dir;
   const auto path = dir / "tessel.json";
-  testing::write_file(path, "\n{\"schemaVersion\": 1, \"data\": {\"clients\": [{\"name\": \"A\", \"name\": \"B\"}]}}\n\n");
+  testing::write_file(path,
+                      "\n{\"schemaVersion\": 1, \"data\": {\"clients\": [{\"name\": \"A\", \"name\": \"B\"}]}}\n\n");
   auto schema = read_json_workspace(path);
   ASSERT_TRUE(schema.ok()) << file_error_text(schema.error());
   EXPECT_EQ(schema.value().data["clients"][0]["name"], "B");

@@ -44,8 +44,8 @@ class WorkspaceStore : public ::testing::Test {
     std::string content;
     for (const char* table : {"meta", "clients", "projects", "tasks", "members", "budgets", "budget_lines"}) {
       content += std::string(table) + ":";
-      for (const auto& row : raw.column(std::string("SELECT quote(json_array(") +
-                                        "*)) FROM " + table + " ORDER BY rowid")) {
+      for (const auto& row :
+           raw.column(std::string("SELECT quote(json_array(") + "*)) FROM " + table + " ORDER BY rowid")) {
         content += row + ";";
       }
       content += "\n";
@@ -136,7 +136,12 @@ TEST_F(WorkspaceStore, TheAnswerListsRecordsInTheLoadsOrder) {
     return json{{"id", id}, {"name", name}, {"createdAt", created}, {"updatedAt", created}};
   };
   auto project = [](const char* id, int order, const char* created) {
-    return json{{"id", id}, {"clientId", "c1"}, {"name", id}, {"displayOrder", order}, {"createdAt", created}, {"updatedAt", created}};
+    return json{{"id", id},
+                {"clientId", "c1"},
+                {"name", id},
+                {"displayOrder", order},
+                {"createdAt", created},
+                {"updatedAt", created}};
   };
   auto task = [](const char* id, const char* project_id, int order) {
     return json{{"id", id}, {"projectId", project_id}, {"order", order}, {"createdAt", "t"}, {"updatedAt", "t"}};
@@ -145,10 +150,12 @@ TEST_F(WorkspaceStore, TheAnswerListsRecordsInTheLoadsOrder) {
     return json{{"id", id}, {"name", name}, {"lastName", last}, {"createdAt", "t"}, {"updatedAt", "t"}};
   };
   json data = {
-      {"clients", {client("c1", "beatriz", "1"), client("c2", "Ana", "1"), client("c3", "Zoe", "1"),
-                   client("c4", "Álvaro", "1"), client("c5", "ana", "0")}},
-      {"projects", {project("p3", 3, "1"), project("p0b", 0, "5"), project("p1", 1, "1"), project("pm2", -2, "1"),
-                    project("p0a", 0, "2")}},
+      {"clients",
+       {client("c1", "beatriz", "1"), client("c2", "Ana", "1"), client("c3", "Zoe", "1"), client("c4", "Álvaro", "1"),
+        client("c5", "ana", "0")}},
+      {"projects",
+       {project("p3", 3, "1"), project("p0b", 0, "5"), project("p1", 1, "1"), project("pm2", -2, "1"),
+        project("p0a", 0, "2")}},
       {"tasks", {task("t-b2", "p1", 2), task("t-a9", "P0A", 9), task("t-b1", "p1", 1), task("t-a1", "p0a", 1)}},
       {"members", {member("m1", "Luis", "sanz"), member("m2", "Ana", "Sanz"), member("m3", "Eva", "")}},
   };
@@ -187,8 +194,8 @@ TEST_F(WorkspaceStore, AFailedSaveLeavesTheFileAsItWas) {
        "Archivo corrupto: invalid type: null, expected a string"},
       {"two clients share an id", [](json& d) { d["clients"].push_back(d["clients"][0]); }, FileError::Kind::Corrupt,
        "Archivo corrupto: UNIQUE constraint failed: clients.id"},
-      {"a project names no client", [](json& d) { d["projects"][1]["clientId"] = "nobody"; },
-       FileError::Kind::Corrupt, "Archivo corrupto: FOREIGN KEY constraint failed"},
+      {"a project names no client", [](json& d) { d["projects"][1]["clientId"] = "nobody"; }, FileError::Kind::Corrupt,
+       "Archivo corrupto: FOREIGN KEY constraint failed"},
       {"the very last row names no project",
        [](json& d) {
          json line = d["budgetLines"][0];

@@ -34,9 +34,8 @@ TEST(ConfigRepair, AByteOrderMarkIsReadAndAnUnreadableFileIsKeptBeforeTheReset) 
   {
     // Make the user's data file.
     write_file(app / "config.json", object);
-    DriverRun made = run_driver({driver_call("workspace_set_current_path",
-                                             {{"dbPath", mine.string()}, {"createIfMissing", true}})},
-                                env);
+    DriverRun made = run_driver(
+        {driver_call("workspace_set_current_path", {{"dbPath", mine.string()}, {"createIfMissing", true}})}, env);
     ASSERT_EQ(made.answers.at(0)["ok"]["status"], "ok");
   }
 
@@ -44,7 +43,8 @@ TEST(ConfigRepair, AByteOrderMarkIsReadAndAnUnreadableFileIsKeptBeforeTheReset) 
   DriverRun run = run_driver({driver_call("workspace_bootstrap")}, env);
   EXPECT_EQ(run.answers.at(0)["ok"]["currentDbPath"], mine.string()) << run.answers.at(0);
 
-  for (const std::string& damaged : std::vector<std::string>{object + " y algo mas", R"({"dbPath":"/a","dbPath":"/b"})"}) {
+  for (const std::string& damaged :
+       std::vector<std::string>{object + " y algo mas", R"({"dbPath":"/a","dbPath":"/b"})"}) {
     for (const auto& e : fs::directory_iterator(app))
       if (e.path().filename().string().starts_with("config.json.bad-")) fs::remove(e.path());
     write_file(app / "config.json", damaged);

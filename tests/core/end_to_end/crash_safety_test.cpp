@@ -43,15 +43,19 @@ tessel::StorageSchema workspace_named(const std::string& client) {
                                {"name", client},
                                {"createdAt", "2026-01-01T00:00:00.000Z"},
                                {"updatedAt", "2026-01-01T00:00:00.000Z"}}});
-  return tessel::StorageSchema{1, json{{"clients", clients}, {"projects", json::array()}, {"tasks", json::array()},
-                                       {"members", json::array()}, {"budgets", json::array()},
+  return tessel::StorageSchema{1, json{{"clients", clients},
+                                       {"projects", json::array()},
+                                       {"tasks", json::array()},
+                                       {"members", json::array()},
+                                       {"budgets", json::array()},
                                        {"budgetLines", json::array()}}};
 }
 
 // The client's name in the data file, or a text saying why it could not be read.
 std::string client_on_disk(const fs::path& data_path) {
   if (!fs::exists(data_path)) return "<missing>";
-  if (auto checked = tessel::quick_check_database_file(data_path); !checked) return "<damaged: " + checked.error() + ">";
+  if (auto checked = tessel::quick_check_database_file(data_path); !checked)
+    return "<damaged: " + checked.error() + ">";
   auto connection = tessel::open_connection(data_path);
   if (!connection) return "<unopenable>";
   auto loaded = tessel::load_workspace(connection.value());

@@ -69,9 +69,9 @@ struct Folder {
     ASSERT_EQ(run.answers.at(1)["ok"]["status"], "ok") << run.answers.at(1);
   }
   json open(const fs::path& path, DriverLaunch launch = {}) {
-    DriverRun run = run_driver(
-        {driver_call("workspace_set_current_path", {{"dbPath", path.string()}, {"createIfMissing", false}})}, env,
-        launch);
+    DriverRun run =
+        run_driver({driver_call("workspace_set_current_path", {{"dbPath", path.string()}, {"createIfMissing", false}})},
+                   env, launch);
     EXPECT_EQ(run.answers.size(), 1u);
     return run.answers.empty() ? json() : run.answers[0]["ok"];
   }
@@ -121,10 +121,12 @@ TEST(ForeignFiles, DatabasesThatAreNotOursAreRefusedUntouched) {
     const char* statements;
   };
   const std::vector<Case> cases = {
-      {"another program's database", "CREATE TABLE things(id INTEGER PRIMARY KEY, label TEXT); INSERT INTO things "
-                                     "VALUES (1, 'uno');"},
-      {"clients of other columns", "CREATE TABLE clients(id TEXT PRIMARY KEY, nombre TEXT); CREATE TABLE projects(id "
-                                   "TEXT PRIMARY KEY); INSERT INTO clients VALUES ('a', 'Ana');"},
+      {"another program's database",
+       "CREATE TABLE things(id INTEGER PRIMARY KEY, label TEXT); INSERT INTO things "
+       "VALUES (1, 'uno');"},
+      {"clients of other columns",
+       "CREATE TABLE clients(id TEXT PRIMARY KEY, nombre TEXT); CREATE TABLE projects(id "
+       "TEXT PRIMARY KEY); INSERT INTO clients VALUES ('a', 'Ana');"},
   };
   for (const auto& c : cases) {
     Folder f;
@@ -134,8 +136,8 @@ TEST(ForeignFiles, DatabasesThatAreNotOursAreRefusedUntouched) {
     json answer = f.open(file);
     EXPECT_EQ(answer["status"], "corrupt") << c.name << ": " << answer;
     EXPECT_EQ(read_file(file), before) << c.name;
-    EXPECT_EQ(f.names(), (std::vector<std::string>{"ajeno.tessel", "config.json"})) << c.name << ": "
-                                                                                     << json(f.names()).dump();
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"ajeno.tessel", "config.json"}))
+        << c.name << ": " << json(f.names()).dump();
   }
 
   // A database without any table is an empty data file: it is adopted.
@@ -152,8 +154,8 @@ TEST(ForeignFiles, AReadOnlyDataFileAnswersPermissionAndLeavesNothingBeside) {
   // The folder is everyone's; the data file may be read but not written.
   for (const auto& p : {f.home.path(), f.app}) fs::permissions(p, fs::perms::all);
   fs::permissions(f.app / "config.json", fs::perms::all);
-  fs::permissions(f.data_path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                   fs::perms::others_read);
+  fs::permissions(f.data_path,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   if (geteuid() != 0) fs::permissions(f.data_path, fs::perms::owner_read);
   const std::string before = read_file(f.data_path);
 

@@ -45,13 +45,23 @@ struct DataFolder {
   void configure() { write_file(app / "config.json", json{{"dbPath", data_path.string()}}.dump()); }
 };
 
-const std::vector<std::string> kCommands = {
-    "workspace_bootstrap",      "workspace_get_snapshot",   "workspace_set_current_path",
-    "workspace_get_default_path", "workspace_pick_save_path", "pdf_write_file",
-    "pdf_write_temp_and_open",  "workspace_pick_open_path", "workspace_open_current_folder",
-    "backup_pick_folder",       "backup_pick_open_path",    "backup_create",
-    "backup_restore",           "workspace_save_schema",    "workspace_release_lock",
-    "read_image_bytes",         "pdf_pick_save_path"};
+const std::vector<std::string> kCommands = {"workspace_bootstrap",
+                                            "workspace_get_snapshot",
+                                            "workspace_set_current_path",
+                                            "workspace_get_default_path",
+                                            "workspace_pick_save_path",
+                                            "pdf_write_file",
+                                            "pdf_write_temp_and_open",
+                                            "workspace_pick_open_path",
+                                            "workspace_open_current_folder",
+                                            "backup_pick_folder",
+                                            "backup_pick_open_path",
+                                            "backup_create",
+                                            "backup_restore",
+                                            "workspace_save_schema",
+                                            "workspace_release_lock",
+                                            "read_image_bytes",
+                                            "pdf_pick_save_path"};
 
 TEST(HostileJson, DeeplyNestedArgumentsAreRefusedByEveryCommand) {
   DataFolder f;
@@ -65,8 +75,10 @@ TEST(HostileJson, DeeplyNestedArgumentsAreRefusedByEveryCommand) {
     }
     lines.push_back("{\"cmd\":\"" + cmd + "\",\"args\":" + args + "}}");
   }
-  lines.push_back("{\"cmd\":\"workspace_save_schema\",\"args\":{\"schema\":{\"schemaVersion\":1,\"data\":{\"clients\":[{"
-                  "\"name\":" + deep + "}]}}}}");
+  lines.push_back(
+      "{\"cmd\":\"workspace_save_schema\",\"args\":{\"schema\":{\"schemaVersion\":1,\"data\":{\"clients\":[{"
+      "\"name\":" +
+      deep + "}]}}}}");
   lines.push_back(R"({"cmd":"workspace_get_default_path","args":{}})");
   DriverRun run = run_driver_lines(lines, f.env);
   ASSERT_TRUE(exited_normally(run)) << "driver status " << run.exit_status;
@@ -83,8 +95,8 @@ TEST(HostileJson, DeeplyNestedArgumentsAreRefusedByEveryCommand) {
 
 TEST(HostileJson, HugeLineOfOpenBracketsIsRefusedQuickly) {
   DataFolder f;
-  DriverRun run = run_driver_lines({std::string(20 << 20, '['), R"({"cmd":"workspace_get_default_path","args":{}})"},
-                                   f.env);
+  DriverRun run =
+      run_driver_lines({std::string(20 << 20, '['), R"({"cmd":"workspace_get_default_path","args":{}})"}, f.env);
   ASSERT_TRUE(exited_normally(run)) << run.exit_status;
   ASSERT_EQ(run.answers.size(), 2u);
   EXPECT_TRUE(run.answers[0].contains("err"));

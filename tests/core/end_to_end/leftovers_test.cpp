@@ -23,7 +23,9 @@ using tessel::testing::run_driver;
 using tessel::testing::TempDir;
 using tessel::testing::write_file;
 
-void make_old(const fs::path& path) { fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1)); }
+void make_old(const fs::path& path) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
 
 TEST(Leftovers, TheProgramsOwnOldTemporaryFilesGoAtTheNextOpen) {
   TempDir home;
@@ -33,27 +35,30 @@ TEST(Leftovers, TheProgramsOwnOldTemporaryFilesGoAtTheNextOpen) {
   fs::create_directories(app);
   fs::create_directories(backups);
   write_file(app / "config.json", json{{"dbPath", data.string()}}.dump());
-  write_file(app / "settings.json", json{{"settings",
-                                          {{"backup_folder", backups.string()},
-                                           {"last_auto_backup_at", tessel::testing::utc_now_text()}}}}
-                                        .dump());
+  write_file(app / "settings.json",
+             json{{"settings",
+                   {{"backup_folder", backups.string()}, {"last_auto_backup_at", tessel::testing::utc_now_text()}}}}
+                 .dump());
   const std::map<std::string, std::string> env{{"XDG_DATA_HOME", home.path().string()}};
   ASSERT_EQ(run_driver({driver_call("workspace_bootstrap")}, env).answers.at(0)["ok"]["status"], "ok");
 
   const std::string u = "0b6a3c52-9d1e-4f7a-8c2b-5e4d3f2a1b0c";
-  const std::vector<fs::path> leftovers = {
-      data.string() + ".restore-" + u,        data.string() + ".restore-" + u + "-wal",
-      data.string() + ".restore-" + u + "-shm", data.string() + ".bak-" + u,
-      data.string() + ".tmp-copy-" + u,       data.string() + ".new-" + u,
-      data.string() + ".import-" + u,         data.string() + ".import-" + u + "-journal",
-      data.string() + ".lock.tmp-" + u,       data.string() + ".lock.stale-" + u,
-      backups / ("tessel_20260101_101010.tesselbackup.tmp-" + u),
-      backups / ("tessel_20260101_101010.tesselbackup.tmp-" + u + "-journal")};
-  const std::vector<fs::path> kept = {
-      data.string() + ".json.bak",                    // the imported document, kept on purpose
-      app / ("otro.tessel.restore-" + u),             // another data file's
-      backups / "tessel_20260101_101010.tesselbackup",  // a finished backup
-      backups / "notas.txt"};
+  const std::vector<fs::path> leftovers = {data.string() + ".restore-" + u,
+                                           data.string() + ".restore-" + u + "-wal",
+                                           data.string() + ".restore-" + u + "-shm",
+                                           data.string() + ".bak-" + u,
+                                           data.string() + ".tmp-copy-" + u,
+                                           data.string() + ".new-" + u,
+                                           data.string() + ".import-" + u,
+                                           data.string() + ".import-" + u + "-journal",
+                                           data.string() + ".lock.tmp-" + u,
+                                           data.string() + ".lock.stale-" + u,
+                                           backups / ("tessel_20260101_101010.tesselbackup.tmp-" + u),
+                                           backups / ("tessel_20260101_101010.tesselbackup.tmp-" + u + "-journal")};
+  const std::vector<fs::path> kept = {data.string() + ".json.bak",         // the imported document, kept on purpose
+                                      app / ("otro.tessel.restore-" + u),  // another data file's
+                                      backups / "tessel_20260101_101010.tesselbackup",  // a finished backup
+                                      backups / "notas.txt"};
   for (const auto& p : leftovers) {
     write_file(p, "x");
     make_old(p);

@@ -32,7 +32,8 @@ void race(int n, int round, bool fresh_file) {
   const fs::path data_path = app / "mi-taller.tessel";
   write_file(app / "config.json", json{{"dbPath", data_path.string()}}.dump());
   // A daily backup made a moment ago: the starts do nothing but open and lock.
-  write_file(app / "settings.json", json{{"settings", {{"last_auto_backup_at", tessel::testing::utc_now_text()}}}}.dump());
+  write_file(app / "settings.json",
+             json{{"settings", {{"last_auto_backup_at", tessel::testing::utc_now_text()}}}}.dump());
   if (!fresh_file) {
     DriverSession creator(home.path().string());
     ASSERT_EQ(creator.call("workspace_bootstrap")["ok"]["status"], "ok");
@@ -63,16 +64,15 @@ void race(int n, int round, bool fresh_file) {
   // The winner's lock holds: it saves, the others are refused (checked every tenth round).
   if (round % 10 != 0) return;
   for (auto& d : drivers) {
-    json saved = d->call("workspace_save_schema",
-                         {{"schema",
-                           {{"schemaVersion", 1},
-                            {"data",
-                             {{"clients", json::array()},
-                              {"projects", json::array()},
-                              {"tasks", json::array()},
-                              {"members", json::array()},
-                              {"budgets", json::array()},
-                              {"budgetLines", json::array()}}}}}});
+    json saved = d->call("workspace_save_schema", {{"schema",
+                                                    {{"schemaVersion", 1},
+                                                     {"data",
+                                                      {{"clients", json::array()},
+                                                       {"projects", json::array()},
+                                                       {"tasks", json::array()},
+                                                       {"members", json::array()},
+                                                       {"budgets", json::array()},
+                                                       {"budgetLines", json::array()}}}}}});
     EXPECT_EQ(saved["ok"]["status"], d->pid() == winner ? "ok" : "blocked") << saved;
   }
 }
@@ -127,7 +127,8 @@ TEST(LockFileOnDisk, ALockThatCannotBeReadIsLeftAndReported) {
                              R"("appVersion":"1.6.2","pid":1,"ownerToken":"foreign"})";
   write_file(lock, record);
   fs::permissions(lock, fs::perms::none);
-  DriverRun run = run_driver({tessel::testing::driver_call("workspace_bootstrap")}, env, DriverLaunch{true, std::nullopt});
+  DriverRun run =
+      run_driver({tessel::testing::driver_call("workspace_bootstrap")}, env, DriverLaunch{true, std::nullopt});
   ASSERT_EQ(run.answers.size(), 1u);
   EXPECT_EQ(run.answers[0]["ok"]["status"], "permission") << run.answers[0];
   EXPECT_EQ(run.answers[0]["ok"]["statusMessage"], "Sin permisos") << run.answers[0];

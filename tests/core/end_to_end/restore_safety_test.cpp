@@ -44,7 +44,8 @@ std::vector<std::string> clients_in(const fs::path& path) {
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT name FROM clients ORDER BY name", -1, &stmt, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(stmt) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+      while (sqlite3_step(stmt) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     }
     sqlite3_finalize(stmt);
   }
@@ -64,10 +65,10 @@ struct Workshop {
   }
   void write_settings(const fs::path& folder) {
     // The daily backup is already done: only the backups the test asks for are made.
-    write_file(app / "settings.json", json{{"settings",
-                                            {{"backup_folder", folder.string()},
-                                             {"last_auto_backup_at", tessel::testing::utc_now_text()}}}}
-                                          .dump());
+    write_file(app / "settings.json",
+               json{{"settings",
+                     {{"backup_folder", folder.string()}, {"last_auto_backup_at", tessel::testing::utc_now_text()}}}}
+                   .dump());
   }
   std::vector<fs::path> backup_files() const {
     std::vector<fs::path> out;

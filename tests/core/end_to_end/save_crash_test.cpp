@@ -22,22 +22,30 @@ using testing::TempDir;
 // A workspace of some size, so that a save takes long enough to be caught in the middle.
 json workspace(const std::string& tag, int clients) {
   json data = {{"clients", json::array()}, {"projects", json::array()}, {"tasks", json::array()},
-               {"members", json::array()}, {"budgets", json::array()}, {"budgetLines", json::array()}};
+               {"members", json::array()}, {"budgets", json::array()},  {"budgetLines", json::array()}};
   const std::string stamp = "2026-01-01T00:00:00.000Z";
   for (int c = 0; c < clients; ++c) {
     const std::string cid = tag + "-c" + std::to_string(c);
-    data["clients"].push_back({{"id", cid}, {"name", tag + " cliente " + std::to_string(c)}, {"createdAt", stamp},
-                               {"updatedAt", stamp}});
+    data["clients"].push_back(
+        {{"id", cid}, {"name", tag + " cliente " + std::to_string(c)}, {"createdAt", stamp}, {"updatedAt", stamp}});
     for (int p = 0; p < 5; ++p) {
       const std::string pid = cid + "-p" + std::to_string(p);
-      data["projects"].push_back({{"id", pid}, {"clientId", cid}, {"name", tag + " maqueta"}, {"createdAt", stamp},
-                                  {"updatedAt", stamp}});
+      data["projects"].push_back(
+          {{"id", pid}, {"clientId", cid}, {"name", tag + " maqueta"}, {"createdAt", stamp}, {"updatedAt", stamp}});
       data["budgets"].push_back({{"projectId", pid}, {"createdAt", stamp}, {"updatedAt", stamp}});
       for (int t = 0; t < 6; ++t) {
-        data["tasks"].push_back({{"id", pid + "-t" + std::to_string(t)}, {"projectId", pid}, {"order", t + 1},
-                                 {"title", tag + " tarea"}, {"createdAt", stamp}, {"updatedAt", stamp}});
-        data["budgetLines"].push_back({{"id", pid + "-l" + std::to_string(t)}, {"projectId", pid}, {"order", t + 1},
-                                       {"concept", tag + " linea"}, {"createdAt", stamp}, {"updatedAt", stamp}});
+        data["tasks"].push_back({{"id", pid + "-t" + std::to_string(t)},
+                                 {"projectId", pid},
+                                 {"order", t + 1},
+                                 {"title", tag + " tarea"},
+                                 {"createdAt", stamp},
+                                 {"updatedAt", stamp}});
+        data["budgetLines"].push_back({{"id", pid + "-l" + std::to_string(t)},
+                                       {"projectId", pid},
+                                       {"order", t + 1},
+                                       {"concept", tag + " linea"},
+                                       {"createdAt", stamp},
+                                       {"updatedAt", stamp}});
       }
     }
   }
@@ -72,8 +80,8 @@ TEST(SaveCrashSafety, KilledSaveLeavesOldOrNewDocument) {
     for (int i : {1, 0}) {
       auto start = std::chrono::steady_clock::now();
       json answer = driver.call("workspace_save_schema", {{"schema", workspace(i ? "B" : "A", i ? 24 : 18)}});
-      save_time = std::max(save_time, std::chrono::duration_cast<std::chrono::microseconds>(
-                                          std::chrono::steady_clock::now() - start));
+      save_time = std::max(
+          save_time, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
       ASSERT_EQ(answer["ok"]["status"], "ok");
       stored[i] = answer["ok"]["schema"];
     }

@@ -39,20 +39,25 @@ struct DriverFixture {
 TEST(ServiceCommands, DocumentBytesTravelAsArraysOfNumbers) {
   DriverFixture f;
   const fs::path target = f.dir / "informe.txt";
-  auto run = run_driver({
-      driver_call("pdf_write_file", {{"path", target.string()}, {"bytes", {37, 80, 256}}}),
-      driver_call("pdf_write_file", {{"path", target.string()}, {"bytes", "%PDF"}}),
-      driver_call("pdf_write_file", {{"bytes", {1}}}),
-      driver_call("pdf_write_file", {{"path", target.string()}, {"bytes", {37, 80, 68, 70, 0, 255}}}),
-      driver_call("read_image_bytes", {{"path", (f.dir / "informe.pdf").string()}}),
-      driver_call("read_image_bytes", {{"path", (f.dir / "missing.png").string()}}),
-  }, f.env);
+  auto run = run_driver(
+      {
+          driver_call("pdf_write_file", {{"path", target.string()}, {"bytes", {37, 80, 256}}}),
+          driver_call("pdf_write_file", {{"path", target.string()}, {"bytes", "%PDF"}}),
+          driver_call("pdf_write_file", {{"bytes", {1}}}),
+          driver_call("pdf_write_file", {{"path", target.string()}, {"bytes", {37, 80, 68, 70, 0, 255}}}),
+          driver_call("read_image_bytes", {{"path", (f.dir / "informe.pdf").string()}}),
+          driver_call("read_image_bytes", {{"path", (f.dir / "missing.png").string()}}),
+      },
+      f.env);
   ASSERT_EQ(run.answers.size(), 6u);
   // Rejected by the bridge before anything is written.
-  EXPECT_EQ(run.answers[0]["err"].get<std::string>().rfind("invalid args `bytes` for command `pdf_write_file`: ", 0), 0u)
+  EXPECT_EQ(run.answers[0]["err"].get<std::string>().rfind("invalid args `bytes` for command `pdf_write_file`: ", 0),
+            0u)
       << run.answers[0];
-  EXPECT_EQ(run.answers[1]["err"].get<std::string>().rfind("invalid args `bytes` for command `pdf_write_file`: ", 0), 0u);
-  EXPECT_EQ(run.answers[2]["err"], "invalid args `path` for command `pdf_write_file`: command pdf_write_file missing required key path");
+  EXPECT_EQ(run.answers[1]["err"].get<std::string>().rfind("invalid args `bytes` for command `pdf_write_file`: ", 0),
+            0u);
+  EXPECT_EQ(run.answers[2]["err"],
+            "invalid args `path` for command `pdf_write_file`: command pdf_write_file missing required key path");
   EXPECT_TRUE(run.answers[3].contains("ok") && run.answers[3]["ok"].is_null()) << run.answers[3];
   EXPECT_EQ(run.answers[4]["ok"], json({37, 80, 68, 70, 0, 255}));
   EXPECT_EQ(run.answers[5]["err"], "No such file or directory (os error 2)");
@@ -65,16 +70,18 @@ TEST(ServiceCommands, DialogsAnswerFromTheAnswerFile) {
   fs::create_directories(f.dir / "taller");
   f.configure(f.dir / "taller" / "mi-taller.tessel");
   write_file(f.dir / "answers", "/x/nuevo\n\n/x/informe\n/x/copia.rkbackup\n/x/otro.tessel\n/x/carpeta\n");
-  auto run = run_driver({
-      driver_call("workspace_pick_save_path"),
-      driver_call("backup_pick_folder"),
-      driver_call("pdf_pick_save_path", {{"suggestedFileName", "Presupuesto"}}),
-      driver_call("backup_pick_open_path"),
-      driver_call("workspace_pick_open_path"),
-      driver_call("pdf_pick_save_path"),
-      driver_call("backup_pick_folder"),
-      driver_call("backup_pick_folder"),
-  }, f.env);
+  auto run = run_driver(
+      {
+          driver_call("workspace_pick_save_path"),
+          driver_call("backup_pick_folder"),
+          driver_call("pdf_pick_save_path", {{"suggestedFileName", "Presupuesto"}}),
+          driver_call("backup_pick_open_path"),
+          driver_call("workspace_pick_open_path"),
+          driver_call("pdf_pick_save_path"),
+          driver_call("backup_pick_folder"),
+          driver_call("backup_pick_folder"),
+      },
+      f.env);
   ASSERT_EQ(run.answers.size(), 8u);
   EXPECT_EQ(run.answers[0]["ok"], "/x/nuevo.tessel");
   EXPECT_TRUE(run.answers[1]["ok"].is_null());

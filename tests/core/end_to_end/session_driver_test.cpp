@@ -15,8 +15,8 @@ namespace {
 
 using nlohmann::json;
 using testing::DriverSession;
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 using testing::write_file;
 
 json empty_schema() {
@@ -32,7 +32,9 @@ json empty_schema() {
 
 json one_client_schema(const std::string& name) {
   json s = empty_schema();
-  s["data"]["clients"].push_back({{"id", "c1"}, {"name", name}, {"createdAt", "2026-01-01T00:00:00.000Z"},
+  s["data"]["clients"].push_back({{"id", "c1"},
+                                  {"name", name},
+                                  {"createdAt", "2026-01-01T00:00:00.000Z"},
                                   {"updatedAt", "2026-01-01T00:00:00.000Z"}});
   return s;
 }
@@ -115,8 +117,8 @@ TEST_F(SessionDriver, LocksLeftBehindAreTakenOver) {
   after_crash.finish();
 
   write_file(lock_path_for(default_file()),
-             lock_file_data_to_json({"otra", "OTRO-PC", rfc3339_utc(platform::now() - std::chrono::hours(2)), "1.6.0",
-                                     77, "foreign"}));
+             lock_file_data_to_json(
+                 {"otra", "OTRO-PC", rfc3339_utc(platform::now() - std::chrono::hours(2)), "1.6.0", 77, "foreign"}));
   DriverSession later(home.path().string());
   EXPECT_EQ(ok(later.call("workspace_bootstrap"))["status"], "ok");
   EXPECT_NE(read_lock_file(lock_path_for(default_file()))->ownerToken, "foreign");
@@ -186,7 +188,8 @@ TEST_F(SessionDriver, PathWithBlanksIsTrimmedOnceAndSavesWork) {
   const auto file = home / "otro.tessel";
   DriverSession driver(home.path().string());
   ASSERT_EQ(ok(driver.call("workspace_bootstrap"))["status"], "ok");
-  json s = ok(driver.call("workspace_set_current_path", {{"dbPath", "  " + file.string() + " \t"}, {"createIfMissing", true}}));
+  json s = ok(
+      driver.call("workspace_set_current_path", {{"dbPath", "  " + file.string() + " \t"}, {"createIfMissing", true}}));
   ASSERT_EQ(s["status"], "ok");
   EXPECT_EQ(s["config"]["dbPath"], file.string());
   EXPECT_EQ(s["currentDbPath"], file.string());

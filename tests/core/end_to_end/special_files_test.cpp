@@ -56,23 +56,22 @@ TEST(SpecialFiles, CommandsGivenAPipeOrADeviceAnswerAtOnce) {
     out.put('\0');
   }
   write_file(f.home / "logo.png", "\x89PNG");
-  DriverRun r = f.run({driver_call("workspace_bootstrap"),
-                       driver_call("read_image_bytes", {{"path", f.pipe.string()}}),
-                       driver_call("read_image_bytes", {{"path", "/dev/zero"}}),
-                       driver_call("read_image_bytes", {{"path", big.string()}}),
-                       driver_call("read_image_bytes", {{"path", (f.home / "logo.png").string()}}),
-                       driver_call("backup_restore", {{"path", f.pipe.string()}}),
-                       driver_call("workspace_set_current_path", {{"dbPath", f.pipe.string()}, {"createIfMissing", false}}),
-                       driver_call("workspace_save_schema",
-                                   {{"schema",
-                                     {{"schemaVersion", 1},
-                                      {"data",
-                                       {{"clients", json::array()},
-                                        {"projects", json::array()},
-                                        {"tasks", json::array()},
-                                        {"members", json::array()},
-                                        {"budgets", json::array()},
-                                        {"budgetLines", json::array()}}}}}})});
+  DriverRun r =
+      f.run({driver_call("workspace_bootstrap"), driver_call("read_image_bytes", {{"path", f.pipe.string()}}),
+             driver_call("read_image_bytes", {{"path", "/dev/zero"}}),
+             driver_call("read_image_bytes", {{"path", big.string()}}),
+             driver_call("read_image_bytes", {{"path", (f.home / "logo.png").string()}}),
+             driver_call("backup_restore", {{"path", f.pipe.string()}}),
+             driver_call("workspace_set_current_path", {{"dbPath", f.pipe.string()}, {"createIfMissing", false}}),
+             driver_call("workspace_save_schema", {{"schema",
+                                                    {{"schemaVersion", 1},
+                                                     {"data",
+                                                      {{"clients", json::array()},
+                                                       {"projects", json::array()},
+                                                       {"tasks", json::array()},
+                                                       {"members", json::array()},
+                                                       {"budgets", json::array()},
+                                                       {"budgetLines", json::array()}}}}}})});
   if (r.answers.size() != 8) return;
   EXPECT_EQ(r.answers[0]["ok"]["status"], "ok");
   EXPECT_EQ(r.answers[1]["err"], "No es un archivo regular") << r.answers[1];

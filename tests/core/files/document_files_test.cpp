@@ -14,9 +14,9 @@
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
+using tessel::testing::read_file;
 using tessel::testing::ScopedEnv;
 using tessel::testing::TempDir;
-using tessel::testing::read_file;
 using tessel::testing::write_file;
 
 namespace {
@@ -70,7 +70,8 @@ TEST(PathNames, ParentsAndTextForms) {
   EXPECT_EQ(tessel::parent_path_text("/"), std::nullopt);
   EXPECT_EQ(tessel::parent_path_text(""), std::nullopt);
   EXPECT_EQ(tessel::path_to_text("/tmp/ok-\xc3\xb1"), "/tmp/ok-\xc3\xb1");
-  EXPECT_EQ(tessel::path_to_text("/tmp/bad-\xff-\xed\xa0\x80"), "/tmp/bad-\xef\xbf\xbd-\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(tessel::path_to_text("/tmp/bad-\xff-\xed\xa0\x80"),
+            "/tmp/bad-\xef\xbf\xbd-\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 TEST(PdfWriteFile, WritesReplacesAndReportsMissingFolders) {
@@ -97,7 +98,7 @@ TEST(PdfWriteFile, FailedWriteKeepsTheOldDocument) {
   TempDir dir;
   write_file(dir / "informe.pdf", "OLD DOCUMENT");
 
-  struct rlimit old_limit{};
+  struct rlimit old_limit {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
   auto old_handler = signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = old_limit;
@@ -143,7 +144,7 @@ TEST(TempDocuments, FolderIsPrivateToTheUser) {
     ASSERT_TRUE(folder) << folder.error();
     const fs::path base = dir / ("tessel-" + std::to_string(getuid()));
     EXPECT_EQ(folder.value(), base / "print");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(base.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
   }
@@ -174,7 +175,9 @@ TEST(TempDocuments, WritesAndHandsTheFileToTheOpenerAsOneArgument) {
   for (const char* sub : {"run", "data", "config", "bin", "nobin"}) fs::create_directory(dir / sub);
   fs::permissions(dir / "run", fs::perms::owner_all, fs::perm_options::replace);
   const fs::path record = dir / "xdg-open-args";
-  write_file(dir / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$TESSEL_TEST_RECORD.part\"\nmv \"$TESSEL_TEST_RECORD.part\" \"$TESSEL_TEST_RECORD\"\n");
+  write_file(dir / "bin" / "xdg-open",
+             "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$TESSEL_TEST_RECORD.part\"\nmv \"$TESSEL_TEST_RECORD.part\" "
+             "\"$TESSEL_TEST_RECORD\"\n");
   fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
 
   ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "run").string());

@@ -6,8 +6,8 @@
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
-using tessel::testing::TempDir;
 using tessel::testing::read_file;
+using tessel::testing::TempDir;
 using tessel::testing::write_file;
 
 TEST(DialogAnswers, EachDialogTakesTheNextLine) {
@@ -83,7 +83,8 @@ TEST(FileDialogs, DataFileStartFolder) {
 }
 
 TEST(FileDialogs, NoRunnerOrCancelAnswersNothing) {
-  EXPECT_EQ(tessel::show_dialog(tessel::DialogRunner{}, tessel::backup_folder_dialog_request(std::nullopt)), std::nullopt);
+  EXPECT_EQ(tessel::show_dialog(tessel::DialogRunner{}, tessel::backup_folder_dialog_request(std::nullopt)),
+            std::nullopt);
   tessel::DialogRunner cancel = [](const tessel::DialogRequest&) { return std::optional<fs::path>(); };
   EXPECT_EQ(tessel::show_dialog(cancel, tessel::backup_folder_dialog_request(std::nullopt)), std::nullopt);
 }

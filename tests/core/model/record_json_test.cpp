@@ -37,7 +37,15 @@ void run_cases(const std::vector<Case<R>>& cases, Read read) {
 }
 
 Client full_client() {
-  return {"c1", "Ana", "Luis", "600", "a@x.es", "Calle 1", "B123", "n", "2024-01-01T00:00:00.000Z",
+  return {"c1",
+          "Ana",
+          "Luis",
+          "600",
+          "a@x.es",
+          "Calle 1",
+          "B123",
+          "n",
+          "2024-01-01T00:00:00.000Z",
           "2024-01-02T00:00:00.000Z"};
 }
 
@@ -104,7 +112,8 @@ TEST(RecordJson, ProjectCases) {
           {"the sixteen values of the array form",
            R"(["p1","c1",3,"Barco","1:50","40cm","madera","#ff0000","2024-01-01","2024-02-01","n","urgent","paused","m1","t1","t2"])",
            full},
-          {"seventeen values", R"(["p1","c1",3,"Barco","1:50","40cm","madera","#ff0000","2024-01-01","2024-02-01","n","urgent","paused","m1","t1","t2",null])",
+          {"seventeen values",
+           R"(["p1","c1",3,"Barco","1:50","40cm","madera","#ff0000","2024-01-01","2024-02-01","n","urgent","paused","m1","t1","t2",null])",
            "invalid length 17, expected fewer elements in array"},
           {"smallest i64", R"({"displayOrder":-9223372036854775808})", negative},
           {"largest i64", R"({"displayOrder":9223372036854775807})", largest},
@@ -167,8 +176,8 @@ TEST(RecordJson, MemberCases) {
       {
           {"empty object is an active member", "{}", Member{}},
           {"isActive false", R"({"isActive":false})", inactive},
-          {"the eleven values of the array form", R"(["m1","Eva","Sanz","1990-05-01","6","e","r","#3b82f6",false,"t1","t2"])",
-           array_form},
+          {"the eleven values of the array form",
+           R"(["m1","Eva","Sanz","1990-05-01","6","e","r","#3b82f6",false,"t1","t2"])", array_form},
           {"isActive null", R"({"isActive":null})", "invalid type: null, expected a boolean"},
           {"isActive 1", R"({"isActive":1})", "invalid type: integer `1`, expected a boolean"},
           {"colorHex null is refused in the core", R"({"colorHex":null})", "invalid type: null, expected a string"},
@@ -193,12 +202,13 @@ TEST(RecordJson, BudgetCases) {
           {"integer tax rate reads as floating point", R"({"taxRate":19})", integer_rate},
           {"validUntil null is no date", R"({"validUntil":null})", Budget{}},
           {"validUntil empty stays empty", R"({"validUntil":""})", empty_date},
-          {"an id key is dropped, any status kept", R"({"id":"b1","projectId":"p1","budgetStatus":"whatever","discount":12.5})",
-           odd_status},
+          {"an id key is dropped, any status kept",
+           R"({"id":"b1","projectId":"p1","budgetStatus":"whatever","discount":12.5})", odd_status},
           {"taxRate as text", R"({"taxRate":"21"})", R"(invalid type: string "21", expected f64)"},
           {"discount null", R"({"discount":null})", "invalid type: null, expected f64"},
           {"validUntil a number", R"({"validUntil":20240101})", "invalid type: integer `20240101`, expected a string"},
-          {"nine values", R"(["p1","draft",21,0,null,"","","",""])", "invalid length 9, expected fewer elements in array"},
+          {"nine values", R"(["p1","draft",21,0,null,"","","",""])",
+           "invalid length 9, expected fewer elements in array"},
           {"array of seven is fine", R"(["p1","whatever",21,12.5,null,"",""])", odd_status},
       },
       [](const json& v) { return budget_from_json(v); });
@@ -246,21 +256,27 @@ TEST(RecordJson, ListReaders) {
 }
 
 TEST(RecordJson, WritersEmitEveryKeyInAscendingOrder) {
-  EXPECT_EQ(client_to_json(Client{}).dump(),
-            R"({"address":"","cifNif":"","contactPerson":"","createdAt":"","email":"","id":"","name":"","notes":"","phone":"","updatedAt":""})");
+  EXPECT_EQ(
+      client_to_json(Client{}).dump(),
+      R"({"address":"","cifNif":"","contactPerson":"","createdAt":"","email":"","id":"","name":"","notes":"","phone":"","updatedAt":""})");
   Project p;
   p.priority = "";
   p.displayOrder = -4;
-  EXPECT_EQ(project_to_json(p).dump(),
-            R"({"assignedTo":null,"clientId":"","colorHex":"","createdAt":"","deliveryDateISO":"","dimensions":"","displayOrder":-4,"id":"","materials":"","name":"","notes":"","priority":"","scaleModel":"","startDateISO":"","status":"pending","updatedAt":""})");
-  EXPECT_EQ(task_to_json(Task{}).dump(),
-            R"({"createdAt":"","durationDays":0,"endDateISO":"","id":"","memberId":"","notes":"","order":0,"projectId":"","startDateISO":"","status":"pendiente","title":"","updatedAt":""})");
-  EXPECT_EQ(member_to_json(Member{}).dump(),
-            R"({"birthDateISO":"","colorHex":"","createdAt":"","email":"","id":"","isActive":true,"lastName":"","mobile":"","name":"","role":"","updatedAt":""})");
-  EXPECT_EQ(budget_to_json(Budget{}).dump(),
-            R"({"budgetStatus":"draft","createdAt":"","discount":0.0,"notes":"","projectId":"","taxRate":21.0,"updatedAt":"","validUntil":null})");
-  EXPECT_EQ(budget_line_to_json(BudgetLine{}).dump(),
-            R"({"concept":"","createdAt":"","id":"","notes":"","order":0,"projectId":"","quantity":1.0,"subtotal":0.0,"unitPrice":0.0,"updatedAt":""})");
+  EXPECT_EQ(
+      project_to_json(p).dump(),
+      R"({"assignedTo":null,"clientId":"","colorHex":"","createdAt":"","deliveryDateISO":"","dimensions":"","displayOrder":-4,"id":"","materials":"","name":"","notes":"","priority":"","scaleModel":"","startDateISO":"","status":"pending","updatedAt":""})");
+  EXPECT_EQ(
+      task_to_json(Task{}).dump(),
+      R"({"createdAt":"","durationDays":0,"endDateISO":"","id":"","memberId":"","notes":"","order":0,"projectId":"","startDateISO":"","status":"pendiente","title":"","updatedAt":""})");
+  EXPECT_EQ(
+      member_to_json(Member{}).dump(),
+      R"({"birthDateISO":"","colorHex":"","createdAt":"","email":"","id":"","isActive":true,"lastName":"","mobile":"","name":"","role":"","updatedAt":""})");
+  EXPECT_EQ(
+      budget_to_json(Budget{}).dump(),
+      R"({"budgetStatus":"draft","createdAt":"","discount":0.0,"notes":"","projectId":"","taxRate":21.0,"updatedAt":"","validUntil":null})");
+  EXPECT_EQ(
+      budget_line_to_json(BudgetLine{}).dump(),
+      R"({"concept":"","createdAt":"","id":"","notes":"","order":0,"projectId":"","quantity":1.0,"subtotal":0.0,"unitPrice":0.0,"updatedAt":""})");
 }
 
 TEST(RecordJson, WrittenRecordsReadBackEqual) {

@@ -21,7 +21,8 @@ const char* kClient =
     R"("notes":"l\u00ednea\n2","createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z"})";
 
 std::string save_call(const std::string& data, const std::string& version = "1") {
-  return R"({"cmd":"workspace_save_schema","args":{"schema":{"schemaVersion":)" + version + R"(,"data":)" + data + "}}}";
+  return R"({"cmd":"workspace_save_schema","args":{"schema":{"schemaVersion":)" + version + R"(,"data":)" + data +
+         "}}}";
 }
 
 // The records the ordinary way: the generic call reader, then the records reader.
@@ -34,7 +35,8 @@ WorkspaceData ordinary(const std::string& text) {
 }
 
 TEST(SaveCallReader, ReadsThePlainCallAsTheOrdinaryReaderDoes) {
-  const std::string data = std::string(R"({"clients":[)") + kClient +
+  const std::string data =
+      std::string(R"({"clients":[)") + kClient +
       R"(],"projects":[{"id":"p1","clientId":"c1","displayOrder":-3,"name":"P","priority":null,"assignedTo":"m1",)"
       R"("status":"paused"}],"tasks":[{"id":"t1","projectId":"p1","order":9223372036854775807,"durationDays":0}],)"
       R"("members":[{"id":"m1","name":"M","isActive":false}],"budgets":[{"projectId":"p1","taxRate":21,"discount":0.5,)"
@@ -55,7 +57,8 @@ TEST(SaveCallReader, ReadsThePlainCallAsTheOrdinaryReaderDoes) {
 TEST(SaveCallReader, LeavesEveryOtherCallToTheOrdinaryReader) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"another command", R"({"cmd":"workspace_get_snapshot","args":{}})"},
-      {"a repeated cmd", R"({"cmd":"workspace_save_schema","cmd":"workspace_save_schema","args":{"schema":{"schemaVersion":1,"data":{}}}})"},
+      {"a repeated cmd",
+       R"({"cmd":"workspace_save_schema","cmd":"workspace_save_schema","args":{"schema":{"schemaVersion":1,"data":{}}}})"},
       {"a repeated list", save_call(R"({"clients":[],"clients":[]})")},
       {"a repeated record key", save_call(R"({"members":[{"id":"a","id":"b"}]})")},
       {"a key no field has", save_call(R"({"members":[{"id":"a","extra":1}]})")},
@@ -71,7 +74,7 @@ TEST(SaveCallReader, LeavesEveryOtherCallToTheOrdinaryReader) {
       {"schema in array form", R"({"cmd":"workspace_save_schema","args":{"schema":[1,{}]}})"},
       {"another argument", R"({"cmd":"workspace_save_schema","args":{"schema":{"schemaVersion":1,"data":{}},"x":1}})"},
       {"no data", R"({"cmd":"workspace_save_schema","args":{"schema":{"schemaVersion":1}}})"},
-      {"not JSON", save_call("{") },
+      {"not JSON", save_call("{")},
       {"text after the call", save_call("{}") + "x"},
       {"too deep", save_call(R"({"clients":[)" + std::string(300, '[') + std::string(300, ']') + "]}")},
   };

@@ -72,17 +72,21 @@ TEST(WorkspaceDocumentText, IsTheGenericWritersTextForTheSameRecords) {
 }
 
 TEST(WorkspaceDocumentText, EmptyDocumentListsAllSixKeys) {
-  EXPECT_EQ(workspace_document_text(WorkspaceDocument{}),
-            R"({"schemaVersion":1,"data":{"budgetLines":[],"budgets":[],"clients":[],"members":[],"projects":[],"tasks":[]}})");
+  EXPECT_EQ(
+      workspace_document_text(WorkspaceDocument{}),
+      R"({"schemaVersion":1,"data":{"budgetLines":[],"budgets":[],"clients":[],"members":[],"projects":[],"tasks":[]}})");
 }
 
 TEST(JsonText, StringsAndNumbersAsTheGenericWriterWritesThem) {
-  for (const std::string& s : {std::string("plain"), std::string("\"\\/\b\f\n\r\t\x1f"), std::string("ñ€😀"),
-                               std::string("")}) {
+  for (const std::string& s :
+       {std::string("plain"), std::string("\"\\/\b\f\n\r\t\x1f"), std::string("ñ€😀"), std::string("")}) {
     EXPECT_EQ(json_text_string(s), json(s).dump()) << s;
   }
   // A byte that is not UTF-8 becomes U+FFFD instead of failing the answer.
-  EXPECT_EQ(json_text_string("a\xFF" "b\xC3"), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
+  EXPECT_EQ(json_text_string("a\xFF"
+                             "b\xC3"),
+            "\"a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\"");
   for (double v : {0.0, 21.0, 0.1, -2.5, 1e300, 5e-324, 123456789012345678.0}) {
     JsonText out;
     out.real(v);

@@ -25,7 +25,7 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 unsigned mode_of(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0);
   return st.st_mode & 0777;
 }

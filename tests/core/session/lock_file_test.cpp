@@ -17,9 +17,9 @@ namespace tessel {
 namespace {
 
 using namespace std::chrono;
+using testing::read_file;
 using testing::ScopedEnv;
 using testing::TempDir;
-using testing::read_file;
 using testing::write_file;
 
 // Pins the core's clock for one test.
@@ -73,20 +73,20 @@ struct ReadCase {
 
 TEST(LockFileReading, StrictThenTolerantTable) {
   const ReadCase cases[] = {
-      {"full record", R"({"username":"u","host":"h","acquired":"a","appVersion":"v","pid":7,"ownerToken":"t"})",
-       true, true, "u", "h", "a", "v", 7, "t"},
+      {"full record", R"({"username":"u","host":"h","acquired":"a","appVersion":"v","pid":7,"ownerToken":"t"})", true,
+       true, "u", "h", "a", "v", 7, "t"},
       {"aliases", R"({"hostname":"h","timestamp":"a"})", true, true, "desconocido", "h", "a", "desconocido", 0, ""},
       {"array form", R"(["u","h","a","v",9,"t"])", true, true, "u", "h", "a", "v", 9, "t"},
       {"short array takes defaults", R"(["u"])", true, true, "u", "desconocido", "", "desconocido", 0, ""},
       {"array of seven is unreadable", R"(["u","h","a","v",9,"t","x"])", false, false, "", "", "", "", 0, ""},
-      {"host and hostname: strict fails, tolerant takes host",
-       R"({"host":"h1","hostname":"h2","acquired":"a"})", false, true, "desconocido", "h1", "a", "desconocida", 0, ""},
+      {"host and hostname: strict fails, tolerant takes host", R"({"host":"h1","hostname":"h2","acquired":"a"})", false,
+       true, "desconocido", "h1", "a", "desconocida", 0, ""},
       {"repeated key: strict fails, tolerant takes the last", R"({"host":"h1","host":"h2"})", false, true,
        "desconocido", "h2", "", "desconocida", 0, ""},
-      {"user is ignored when strict reads",
-       R"({"user":"ana","host":"h","acquired":"a","pid":3})", true, true, "desconocido", "h", "a", "desconocido", 3, ""},
-      {"pid as text: tolerant reads user and the number",
-       R"({"user":"ana","host":"h","acquired":"a","pid":" +31 "})", false, true, "ana", "h", "a", "desconocida", 31, ""},
+      {"user is ignored when strict reads", R"({"user":"ana","host":"h","acquired":"a","pid":3})", true, true,
+       "desconocido", "h", "a", "desconocido", 3, ""},
+      {"pid as text: tolerant reads user and the number", R"({"user":"ana","host":"h","acquired":"a","pid":" +31 "})",
+       false, true, "ana", "h", "a", "desconocida", 31, ""},
       {"negative pid gives 0 in the tolerant reading", R"({"host":"h","pid":-4})", false, true, "desconocido", "h", "",
        "desconocida", 0, ""},
       {"pid beyond 32 bits", R"({"pid":"4294967296"})", false, true, "desconocido", "desconocido", "", "desconocida", 0,

@@ -60,11 +60,16 @@ TEST(IoErrors, ClassifiedByFamily) {
     bool network_text;
   };
   const Case cases[] = {
-      {ENOENT, FileError::Kind::NotFound, false},     {ENOTDIR, FileError::Kind::NotFound, false},
-      {EACCES, FileError::Kind::PermissionDenied, false}, {EROFS, FileError::Kind::PermissionDenied, false},
-      {EPERM, FileError::Kind::PermissionDenied, false},  {EHOSTUNREACH, FileError::Kind::Io, true},
-      {ESTALE, FileError::Kind::Io, true},            {ETIMEDOUT, FileError::Kind::Io, true},
-      {ENOTCONN, FileError::Kind::Io, true},          {ENOSPC, FileError::Kind::Io, false},
+      {ENOENT, FileError::Kind::NotFound, false},
+      {ENOTDIR, FileError::Kind::NotFound, false},
+      {EACCES, FileError::Kind::PermissionDenied, false},
+      {EROFS, FileError::Kind::PermissionDenied, false},
+      {EPERM, FileError::Kind::PermissionDenied, false},
+      {EHOSTUNREACH, FileError::Kind::Io, true},
+      {ESTALE, FileError::Kind::Io, true},
+      {ETIMEDOUT, FileError::Kind::Io, true},
+      {ENOTCONN, FileError::Kind::Io, true},
+      {ENOSPC, FileError::Kind::Io, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);

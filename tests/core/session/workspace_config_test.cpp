@@ -8,9 +8,9 @@
 namespace tessel {
 namespace {
 
+using testing::read_file;
 using testing::ScopedEnv;
 using testing::TempDir;
-using testing::read_file;
 using testing::write_file;
 
 class WorkspaceConfig : public ::testing::Test {
@@ -56,8 +56,7 @@ TEST_F(WorkspaceConfig, ReadsEveryFormTable) {
       {"legacy, custom chosen", R"({"currentEnvironment":"custom",)" + legacy_tail, "/c.tessel", true},
       {"legacy, object form of the name", R"({"currentEnvironment":{"custom":null},)" + legacy_tail, "/c.tessel", true},
       {"legacy, capitalised name", R"({"currentEnvironment":"Casa",)" + legacy_tail, "", true},
-      {"legacy, missing custom",
-       R"({"environments":{"estudio":{"dbPath":"/e"},"casa":{"dbPath":"/h"}}})", "", true},
+      {"legacy, missing custom", R"({"environments":{"estudio":{"dbPath":"/e"},"casa":{"dbPath":"/h"}}})", "", true},
       {"legacy, no usable path",
        R"({"environments":{"estudio":{"dbPath":""},"casa":{"dbPath":" "},"custom":{"dbPath":""}}})", "", true},
       {"blank current form beside a legacy map", R"({"dbPath":"",)" + legacy_tail, "/e.tessel", true},

@@ -40,14 +40,14 @@ TEST(SettingsStore, MissingFileIsEmptyAndSaveCreatesFolderAndFile) {
 
 TEST(SettingsStore, KeepsKeysItDoesNotTouchAndDeletesLegacyKey) {
   TempDir dir;
-  write_file(dir / "settings.json",
-             R"({"company": {"company_name": "Taller"}, "other": [1, 2, {"x": null}]})");
+  write_file(dir / "settings.json", R"({"company": {"company_name": "Taller"}, "other": [1, 2, {"x": null}]})");
   SettingsStore store;
   store.file = dir / "settings.json";
   ASSERT_TRUE(settings_load(store).ok());
   EXPECT_EQ(settings_get(store, "company"), (json{{"company_name", "Taller"}}));
 
-  settings_set(store, "settings", json{{"company_name", "Taller"}, {"last_auto_backup_at", "2026-01-01T00:00:00+00:00"}});
+  settings_set(store, "settings",
+               json{{"company_name", "Taller"}, {"last_auto_backup_at", "2026-01-01T00:00:00+00:00"}});
   EXPECT_TRUE(settings_delete(store, "company"));
   EXPECT_FALSE(settings_delete(store, "company"));
   ASSERT_TRUE(settings_save(store).ok());
@@ -62,9 +62,18 @@ TEST(SettingsStore, SettingsObjectIsWrittenInItsKeyOrderWithUnknownKeysAfter) {
   TempDir dir;
   SettingsStore store;
   store.file = dir / "settings.json";
-  json settings = {{"onboarding_completed", true}, {"zeta_extra", 1},  {"locale", "es"},        {"company_name", "Taller"},
-                   {"themeMode", "dark"},          {"alpha_extra", 2}, {"last_auto_backup_at", ""}, {"company_logo", ""},
-                   {"backup_folder", ""},          {"company_cif", ""}, {"company_address", ""},   {"company_phone", ""},
+  json settings = {{"onboarding_completed", true},
+                   {"zeta_extra", 1},
+                   {"locale", "es"},
+                   {"company_name", "Taller"},
+                   {"themeMode", "dark"},
+                   {"alpha_extra", 2},
+                   {"last_auto_backup_at", ""},
+                   {"company_logo", ""},
+                   {"backup_folder", ""},
+                   {"company_cif", ""},
+                   {"company_address", ""},
+                   {"company_phone", ""},
                    {"holidayCountry", "ES"}};
   settings_set(store, "settings", settings);
   ASSERT_TRUE(settings_save(store).ok());
@@ -72,10 +81,10 @@ TEST(SettingsStore, SettingsObjectIsWrittenInItsKeyOrderWithUnknownKeysAfter) {
   const auto on_disk = nlohmann::ordered_json::parse(read_file(store.file));
   std::vector<std::string> keys;
   for (const auto& [key, value] : on_disk["settings"].items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"company_name", "company_logo", "company_cif", "company_address",
-                                            "company_phone", "holidayCountry", "themeMode", "locale", "backup_folder",
-                                            "last_auto_backup_at", "onboarding_completed", "alpha_extra",
-                                            "zeta_extra"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"company_name", "company_logo", "company_cif", "company_address", "company_phone",
+                                      "holidayCountry", "themeMode", "locale", "backup_folder", "last_auto_backup_at",
+                                      "onboarding_completed", "alpha_extra", "zeta_extra"}));
   EXPECT_EQ(json::parse(read_file(store.file))["settings"], settings);
 }
 

@@ -76,7 +76,9 @@ class FailingWritesVfs {
       io.xLock = [](sqlite3_file* f, int level) { return in(f)->pMethods->xLock(in(f), level); };
       io.xUnlock = [](sqlite3_file* f, int level) { return in(f)->pMethods->xUnlock(in(f), level); };
       io.xCheckReservedLock = [](sqlite3_file* f, int* out) { return in(f)->pMethods->xCheckReservedLock(in(f), out); };
-      io.xFileControl = [](sqlite3_file* f, int op, void* arg) { return in(f)->pMethods->xFileControl(in(f), op, arg); };
+      io.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+        return in(f)->pMethods->xFileControl(in(f), op, arg);
+      };
       io.xSectorSize = [](sqlite3_file* f) { return in(f)->pMethods->xSectorSize(in(f)); };
       io.xDeviceCharacteristics = [](sqlite3_file* f) { return in(f)->pMethods->xDeviceCharacteristics(in(f)); };
       io.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
