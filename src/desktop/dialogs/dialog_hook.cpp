@@ -1,6 +1,6 @@
 #include "desktop/dialogs/dialog_hook.hpp"
 
-#include "desktop/dialogs/file_dialogs.hpp"
+#include "desktop/dialogs/native_dialog_runner.hpp"
 #include "lib/files/dialog_answers.hpp"
 
 namespace tessel {

@@ -4,7 +4,7 @@
 #include "lib/backup/backup_restore.hpp"
 #include "lib/commands/command_args.hpp"
 #include "lib/files/document_files.hpp"
-#include "lib/files/file_dialogs.hpp"
+#include "lib/files/path_pickers.hpp"
 #include "lib/session/snapshot.hpp"
 
 namespace tessel {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/files/dialog_answers.hpp"
-#include "lib/files/file_dialogs.hpp"
+#include "lib/files/path_pickers.hpp"
 #include "lib/session/workspace_config.hpp"
 #include "test_support.hpp"
 
@@ -10,33 +9,7 @@ using tessel::testing::read_file;
 using tessel::testing::TempDir;
 using tessel::testing::write_file;
 
-TEST(DialogAnswers, EachDialogTakesTheNextLine) {
-  TempDir dir;
-  write_file(dir / "answers", "/data/one.tessel\n\n/data/with spaces.tessel\r\n");
-  auto runner = tessel::answer_file_dialog_runner(dir / "answers");
-  tessel::DialogRequest any;
-  EXPECT_EQ(runner(any), fs::path("/data/one.tessel"));
-  EXPECT_EQ(runner(any), std::nullopt);  // an empty line is a cancel
-  EXPECT_EQ(runner(any), fs::path("/data/with spaces.tessel"));
-  EXPECT_EQ(runner(any), std::nullopt);  // no line left
-  write_file(dir / "answers", "a\n\nb\nappended\n");
-  EXPECT_EQ(runner(any), fs::path("appended"));
-}
-
-TEST(DialogAnswers, EnvironmentNamesTheFile) {
-  {
-    tessel::testing::ScopedEnv unset(tessel::kDialogAnswersVariable, std::nullopt);
-    EXPECT_FALSE(tessel::dialog_runner_from_environment());
-  }
-  TempDir dir;
-  write_file(dir / "answers", "/x.pdf\n");
-  tessel::testing::ScopedEnv set(tessel::kDialogAnswersVariable, (dir / "answers").string());
-  auto runner = tessel::dialog_runner_from_environment();
-  ASSERT_TRUE(runner);
-  EXPECT_EQ(tessel::show_dialog(*runner, tessel::pdf_save_dialog_request(std::nullopt, "")), "/x.pdf");
-}
-
-TEST(FileDialogs, RequestsOfTheFiveDialogs) {
+TEST(PathPickers, RequestsOfTheFiveDialogs) {
   const fs::path start = "/start";
   auto open = tessel::workspace_open_dialog_request(start);
   EXPECT_EQ(open.kind, tessel::DialogKind::OpenFile);
@@ -66,7 +39,7 @@ TEST(FileDialogs, RequestsOfTheFiveDialogs) {
   EXPECT_EQ(pdf.suggested_name, "");
 }
 
-TEST(FileDialogs, DataFileStartFolder) {
+TEST(PathPickers, DataFileStartFolder) {
   using tessel::data_file_start_folder;
   // The configured file's folder wins over the last snapshot's.
   EXPECT_EQ(data_file_start_folder("/snap/a.tessel", "/conf/b.tessel"), fs::path("/conf"));
@@ -82,7 +55,7 @@ TEST(FileDialogs, DataFileStartFolder) {
   EXPECT_EQ(tessel::existing_folder(dir / "missing"), std::nullopt);
 }
 
-TEST(FileDialogs, NoRunnerOrCancelAnswersNothing) {
+TEST(PathPickers, NoRunnerOrCancelAnswersNothing) {
   EXPECT_EQ(tessel::show_dialog(tessel::DialogRunner{}, tessel::backup_folder_dialog_request(std::nullopt)),
             std::nullopt);
   tessel::DialogRunner cancel = [](const tessel::DialogRequest&) { return std::optional<fs::path>(); };

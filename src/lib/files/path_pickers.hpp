@@ -1,6 +1,6 @@
 #pragma once
 
-// The five file dialogs: which dialog each command shows, where it starts, which name it
+// The five path pickers: which file dialog each command shows, where it starts, which name it
 // proposes and how the chosen path is adjusted. Showing the dialog is the runner's job
 // (AppServices::dialogs); a cancel, or no runner at all, answers nullopt.
 

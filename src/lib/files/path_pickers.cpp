@@ -1,4 +1,4 @@
-#include "lib/files/file_dialogs.hpp"
+#include "lib/files/path_pickers.hpp"
 
 #include "base/path_names.hpp"
 #include "lib/backup/backup.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/dialogs/file_dialogs.hpp"
+#include "desktop/dialogs/native_dialog_runner.hpp"
 
 #include <future>
 #include <memory>

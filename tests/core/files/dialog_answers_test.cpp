@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "lib/files/dialog_answers.hpp"
+#include "lib/files/path_pickers.hpp"
+#include "test_support.hpp"
+
+namespace fs = std::filesystem;
+using tessel::testing::TempDir;
+using tessel::testing::write_file;
+
+TEST(DialogAnswers, EachDialogTakesTheNextLine) {
+  TempDir dir;
+  write_file(dir / "answers", "/data/one.tessel\n\n/data/with spaces.tessel\r\n");
+  auto runner = tessel::answer_file_dialog_runner(dir / "answers");
+  tessel::DialogRequest any;
+  EXPECT_EQ(runner(any), fs::path("/data/one.tessel"));
+  EXPECT_EQ(runner(any), std::nullopt);  // an empty line is a cancel
+  EXPECT_EQ(runner(any), fs::path("/data/with spaces.tessel"));
+  EXPECT_EQ(runner(any), std::nullopt);  // no line left
+  write_file(dir / "answers", "a\n\nb\nappended\n");
+  EXPECT_EQ(runner(any), fs::path("appended"));
+}
+
+TEST(DialogAnswers, EnvironmentNamesTheFile) {
+  {
+    tessel::testing::ScopedEnv unset(tessel::kDialogAnswersVariable, std::nullopt);
+    EXPECT_FALSE(tessel::dialog_runner_from_environment());
+  }
+  TempDir dir;
+  write_file(dir / "answers", "/x.pdf\n");
+  tessel::testing::ScopedEnv set(tessel::kDialogAnswersVariable, (dir / "answers").string());
+  auto runner = tessel::dialog_runner_from_environment();
+  ASSERT_TRUE(runner);
+  EXPECT_EQ(tessel::show_dialog(*runner, tessel::pdf_save_dialog_request(std::nullopt, "")), "/x.pdf");
+}
