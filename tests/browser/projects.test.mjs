@@ -90,6 +90,36 @@ describe("projects page", () => {
     }, { dataHome: home });
   });
 
+  test("a long list draws only the rows near the view, and scrolling reaches its end", async (t) => {
+    const owner = client({ name: "Taller" });
+    const name = (n) => `Proyecto ${String(n).padStart(4, "0")}`;
+    const total = 1500;
+    await withApp(t, desktop, async (app) => {
+      await seed(app, {
+        clients: [owner],
+        projects: Array.from({ length: total }, (_, i) => project({ name: name(i + 1), clientId: owner.id, displayOrder: i + 1 })),
+      });
+      await waitIn(app, "the rows", () => document.querySelectorAll('[data-testid="project-row"]').length > 0);
+      assert.equal(await app.execute(() => document.querySelector('[data-testid="project-table"]').dataset.rows), String(total));
+      let names = await rowNames(app);
+      assert.equal(names[0], name(1));
+      assert.ok(names.length < 100, `${names.length} rows drawn`);
+
+      await app.execute(() => {
+        let node = document.querySelector('[data-testid="project-table"]');
+        while (node && !/(auto|scroll)/.test(getComputedStyle(node).overflowY)) node = node.parentElement;
+        node.scrollTop = node.scrollHeight;
+      });
+      await waitIn(app, "the last row in view", (last) => {
+        const rows = [...document.querySelectorAll('[data-testid="project-row"]')];
+        const row = rows.at(-1);
+        return row?.querySelector('[data-testid="project-name"]').textContent === last && row.getBoundingClientRect().bottom <= window.innerHeight;
+      }, name(total));
+      names = await rowNames(app);
+      assert.ok(names.length < 100 && !names.includes(name(1)), `${names.length} rows drawn, from ${names[0]}`);
+    }, { dataHome: dataHome() });
+  });
+
   test("deleting a project takes its tasks, budget and lines with it", async (t) => {
     const owner = client({ name: "Taller" });
     const doomed = project({ name: "Barco", clientId: owner.id });

@@ -427,6 +427,33 @@ describe("tasks page", () => {
     }, { dataHome: home });
   });
 
+  test("a long list draws only the rows near the view, and scrolling reaches its end", async (t) => {
+    const title = (n) => `Tarea ${String(n).padStart(4, "0")}`;
+    const total = 1500;
+    await withApp(t, desktop, async (app) => {
+      await app.waitFor(() => !!document.querySelector('[data-testid="app-sidebar"]'), { what: "the main shell" });
+      const schema = seedSchema();
+      schema.data.tasks = Array.from({ length: total }, (_, i) =>
+        record("task", { id: uuid("f", i + 1), projectId: PROJECT_A, order: i + 1, title: title(i + 1) }));
+      assert.equal((await app.invoke("workspace_save_schema", { schema })).status, "ok");
+      await openTasks(app);
+      assert.equal(await app.execute(() => document.querySelector('[data-testid="task-rows"]').dataset.count), String(total));
+      let titles = await rowTitles(app);
+      assert.equal(titles[0], title(1));
+      assert.ok(titles.length < 100, `${titles.length} rows drawn`);
+
+      await app.execute(() => {
+        let node = document.querySelector('[data-testid="task-rows"]');
+        while (node && !/(auto|scroll)/.test(getComputedStyle(node).overflowY)) node = node.parentElement;
+        node.scrollTop = node.scrollHeight;
+      });
+      await until(async () => (await rowTitles(app)).at(-1) === title(total), { what: "the last row drawn" });
+      assert.ok(await app.execute(() => [...document.querySelectorAll('[data-testid="task-rows"] [role="row"]')].at(-1).getBoundingClientRect().bottom <= window.innerHeight));
+      titles = await rowTitles(app);
+      assert.ok(titles.length < 100 && !titles.includes(title(1)), `${titles.length} rows drawn, from ${titles[0]}`);
+    }, { dataHome: dataHome() });
+  });
+
   test("the task report of the listed tasks opens in the preview", async (t) => {
     await withApp(t, desktop, async (app) => {
       await seeded(app);

@@ -3,12 +3,12 @@ import { memo, useCallback, useMemo, useRef, useState, type ReactNode } from "re
 import { useApp } from "../../data/settings/appContext";
 import { interpolate } from "../../data/text/i18n";
 import type { Project } from "../../data/workspace/types";
+import { useRowWindow } from "../../shell/list/useRowWindow";
 import { Checkbox } from "../../shell/widgets/checkbox";
 import { cn } from "../../shell/widgets/cn";
 import { projectStatusFamily, projectTableText, statusBadgeClasses, type ProjectTableText } from "./projectsText";
 import { RowMenu } from "./RowMenu";
 import { moveItem, useRowDrag, type RowDrag } from "./useRowDrag";
-import { useRowWindow } from "./useRowWindow";
 
 export interface ProjectTableProps {
   projects: Project[];
@@ -26,6 +26,9 @@ export interface ProjectTableProps {
   isAllSelected: boolean;
   selectAllLabel: string;
 }
+
+// Rows are one line each; their height is measured on the first drawn row.
+const firstRowGuess = 57;
 
 const headCell = "px-3 py-3 text-left text-xs font-semibold uppercase tracking-[0.18em] text-muted-foreground";
 
@@ -59,7 +62,7 @@ export function ProjectTable(props: ProjectTableProps) {
     [onReorderProjects],
   );
   const drag = useRowDrag(allowReorder, order, onDrop);
-  const view = useRowWindow(rows.length);
+  const view = useRowWindow(rows.length, firstRowGuess, "tr[data-testid]");
   const columns = 6 + (onToggleAll ? 1 : 0) + (allowReorder ? 1 : 0);
 
   // The row callbacks stay the same across renders so that unchanged rows are not drawn again.

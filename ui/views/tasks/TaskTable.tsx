@@ -11,11 +11,11 @@ import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable"
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { useApp } from "../../data/settings/appContext";
 import type { Member, Task } from "../../data/workspace/types";
+import { useRowWindow } from "../../shell/list/useRowWindow";
 import { Checkbox } from "../../shell/widgets/checkbox";
 import { applyDrop } from "./taskReorder";
 import { rowHeight, TaskRow, type TaskRowLabels } from "./TaskRow";
 import { tableTexts } from "./taskTexts";
-import { useRowWindow } from "./useRowWindow";
 
 export interface TaskTableProps {
   tasks: readonly Task[];
@@ -114,8 +114,7 @@ export function TaskTable({
     [onReorderTasks],
   );
 
-  const bodyRef = useRef<HTMLDivElement>(null);
-  const rowWindow = useRowWindow(bodyRef, rowHeight, shown.length);
+  const rowWindow = useRowWindow(shown.length, rowHeight);
   // The dragged row stays drawn while the page scrolls under it.
   const activeIndex = activeId ? shown.findIndex((task) => task.id === activeId) : -1;
   const start = activeIndex >= 0 ? Math.min(rowWindow.start, activeIndex) : rowWindow.start;
@@ -197,7 +196,7 @@ export function TaskTable({
 
   const body = (
     <div
-      ref={bodyRef}
+      ref={rowWindow.bodyRef}
       role="rowgroup"
       className="relative"
       style={{ height: shown.length * rowHeight }}
