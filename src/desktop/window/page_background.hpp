@@ -12,8 +12,17 @@ namespace tessel {
 // "light" or "system" ("dark" when nothing usable is stored, as the interface's default).
 std::string stored_theme_mode(SettingsStore& store);
 
-// The page's background colour for a theme mode, so the window shows that colour, not white,
-// while the page loads.
+// A colour as CSS writes it with hsl(): hue in degrees, saturation and lightness in percent.
+struct HslColour {
+  double hue;
+  double saturation;
+  double lightness;
+};
+
+GdkRGBA rgba_from_hsl(HslColour colour);
+
+// The page's background colour for a theme mode (the interface's --background), so the window shows that colour, not
+// white, while the page loads.
 GdkRGBA page_background(const std::string& theme_mode, bool desktop_prefers_dark);
 
 }  // namespace tessel
