@@ -1,16 +1,6 @@
 import { useState, type ReactNode } from "react";
 import { useApp } from "../../data/settings/appContext";
 import { toast } from "../toast/useToasts";
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from "../widgets/alert-dialog";
-import { Button } from "../widgets/button";
 import { BulkActionBar } from "./BulkActionBar";
 import {
   bulkDeleteConfirmTitle,
@@ -19,6 +9,7 @@ import {
   type BulkDeleteOutcome,
   type BulkEntityKey,
 } from "./bulkDelete";
+import { ConfirmDeleteDialog } from "./ConfirmDeleteDialog";
 import type { RowSelection } from "./useRowSelection";
 
 export interface BulkDeleteOptions {
@@ -76,23 +67,15 @@ export function useBulkDelete({
   );
 
   const dialog = (
-    <AlertDialog open={open} onOpenChange={(next) => !busy && setOpen(next)}>
-      <AlertDialogContent>
-        <AlertDialogHeader>
-          <AlertDialogTitle>{bulkDeleteConfirmTitle(t, count, entityKey)}</AlertDialogTitle>
-          <AlertDialogDescription>{t("bulk.deleteConfirmDesc")}</AlertDialogDescription>
-          {cascadeWarning ? (
-            <p className="text-sm font-bold text-destructive">{t("bulk.clientsCascadeWarning")}</p>
-          ) : null}
-        </AlertDialogHeader>
-        <AlertDialogFooter>
-          <AlertDialogCancel disabled={busy}>{t("common.cancel")}</AlertDialogCancel>
-          <Button variant="destructive" disabled={busy} onClick={() => void confirm()}>
-            {t("common.delete")}
-          </Button>
-        </AlertDialogFooter>
-      </AlertDialogContent>
-    </AlertDialog>
+    <ConfirmDeleteDialog
+      open={open}
+      title={bulkDeleteConfirmTitle(t, count, entityKey)}
+      description={t("bulk.deleteConfirmDesc")}
+      warning={cascadeWarning ? <p className="text-sm font-bold text-destructive">{t("bulk.clientsCascadeWarning")}</p> : null}
+      onConfirm={() => void confirm()}
+      onClose={() => setOpen(false)}
+      busy={busy}
+    />
   );
 
   return { bar, dialog };

@@ -1,4 +1,4 @@
-import { MoreHorizontal, Pencil, Plus, Search, Trash2 } from "lucide-react";
+import { Plus, Search } from "lucide-react";
 import { useMemo, useState } from "react";
 import { useNavigate } from "react-router";
 import { useApp } from "../../data/settings/appContext";
@@ -7,24 +7,17 @@ import { interpolate } from "../../data/text/i18n";
 import { navIcons } from "../../data/text/navigation";
 import { listByClient } from "../../data/workspace/operations";
 import type { Client } from "../../data/workspace/types";
+import { ConfirmDeleteDialog } from "../../shell/list/ConfirmDeleteDialog";
+import { EmptyListPanel } from "../../shell/list/EmptyListPanel";
 import { ListPageLayout } from "../../shell/list/ListPageLayout";
 import { NoResultsPanel } from "../../shell/list/NoResultsPanel";
+import { RowMenu } from "../../shell/list/RowMenu";
 import { useBulkDelete } from "../../shell/list/useBulkDelete";
 import { useRowSelection } from "../../shell/list/useRowSelection";
 import { useStableList } from "../../shell/list/useStableList";
 import { toast } from "../../shell/toast/useToasts";
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from "../../shell/widgets/alert-dialog";
 import { Button } from "../../shell/widgets/button";
 import { Checkbox } from "../../shell/widgets/checkbox";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "../../shell/widgets/dropdown-menu";
 import { Input } from "../../shell/widgets/input";
 import { ClientDialog, emptyClientForm, type ClientFormValues } from "./ClientDialog";
 import { filterClients, sortClients } from "./clientList";
@@ -117,20 +110,10 @@ export function ClientsPage() {
   };
 
   const pendingProjects = pendingDelete ? listByClient(pendingDelete.id).length : 0;
-  const ClientsIcon = navIcons.clients;
 
   let body: React.ReactNode;
   if (clients.length === 0) {
-    body = (
-      <div className="app-empty-panel">
-        <ClientsIcon className="mb-4 h-14 w-14 opacity-25" />
-        <p className="mb-4">{texts.emptyLine}</p>
-        <Button onClick={openNew}>
-          <Plus />
-          {texts.emptyButton}
-        </Button>
-      </div>
-    );
+    body = <EmptyListPanel icon={navIcons.clients} line={texts.emptyLine} actionLabel={texts.emptyButton} onAction={openNew} />;
   } else if (visible.length === 0) {
     body = <NoResultsPanel />;
   } else {
@@ -178,23 +161,14 @@ export function ClientsPage() {
                   <td className="hidden px-4 py-3 text-muted-foreground md:table-cell">{client.phone || emptyCellMark}</td>
                   <td className="hidden px-4 py-3 text-muted-foreground lg:table-cell">{client.email || emptyCellMark}</td>
                   <td className="px-2 py-2" onClick={(event) => event.stopPropagation()}>
-                    <DropdownMenu>
-                      <DropdownMenuTrigger asChild>
-                        <Button variant="ghost" size="icon" className="h-9 w-9" aria-label={texts.actions}>
-                          <MoreHorizontal />
-                        </Button>
-                      </DropdownMenuTrigger>
-                      <DropdownMenuContent align="end">
-                        <DropdownMenuItem onSelect={() => openEdit(client)}>
-                          <Pencil />
-                          {t("common.edit")}
-                        </DropdownMenuItem>
-                        <DropdownMenuItem className="text-destructive focus:text-destructive" onSelect={() => setPendingDelete(client)}>
-                          <Trash2 />
-                          {t("common.delete")}
-                        </DropdownMenuItem>
-                      </DropdownMenuContent>
-                    </DropdownMenu>
+                    <RowMenu
+                      modal
+                      label={texts.actions}
+                      editLabel={t("common.edit")}
+                      deleteLabel={t("common.delete")}
+                      onEdit={() => openEdit(client)}
+                      onDelete={() => setPendingDelete(client)}
+                    />
                   </td>
                 </tr>
               );
@@ -238,23 +212,18 @@ export function ClientsPage() {
         onChange={setForm}
         onSave={() => void save()}
       />
-      <AlertDialog open={pendingDelete !== null} onOpenChange={(open) => !open && setPendingDelete(null)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>{interpolate(texts.deleteTitle, { name: pendingDelete?.name ?? "" })}</AlertDialogTitle>
-            <AlertDialogDescription>{texts.deleteDescription}</AlertDialogDescription>
-            {pendingProjects > 0 ? (
-              <p className="text-sm font-semibold text-destructive">{interpolate(texts.deleteCascade, { n: pendingProjects })}</p>
-            ) : null}
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>{t("common.cancel")}</AlertDialogCancel>
-            <Button variant="destructive" onClick={() => void confirmDelete()}>
-              {t("common.delete")}
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmDeleteDialog
+        open={pendingDelete !== null}
+        title={interpolate(texts.deleteTitle, { name: pendingDelete?.name ?? "" })}
+        description={texts.deleteDescription}
+        warning={
+          pendingProjects > 0 ? (
+            <p className="text-sm font-semibold text-destructive">{interpolate(texts.deleteCascade, { n: pendingProjects })}</p>
+          ) : null
+        }
+        onConfirm={() => void confirmDelete()}
+        onClose={() => setPendingDelete(null)}
+      />
       {bulk.dialog}
     </ListPageLayout>
   );

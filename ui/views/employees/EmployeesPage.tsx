@@ -1,4 +1,4 @@
-import { MoreHorizontal, Pencil, Plus, Search, Trash2 } from "lucide-react";
+import { Plus, Search } from "lucide-react";
 import { useMemo, useState } from "react";
 import { useApp } from "../../data/settings/appContext";
 import { useMembers } from "../../data/workspace/hooks";
@@ -6,25 +6,18 @@ import { interpolate } from "../../data/text/i18n";
 import { navIcons } from "../../data/text/navigation";
 import { memberDisplayName } from "../../data/workspace/normalizers";
 import type { Member } from "../../data/workspace/types";
+import { ConfirmDeleteDialog } from "../../shell/list/ConfirmDeleteDialog";
+import { EmptyListPanel } from "../../shell/list/EmptyListPanel";
 import { ListPageLayout } from "../../shell/list/ListPageLayout";
 import { NoResultsPanel } from "../../shell/list/NoResultsPanel";
+import { RowMenu } from "../../shell/list/RowMenu";
 import { useBulkDelete } from "../../shell/list/useBulkDelete";
 import { useRowSelection } from "../../shell/list/useRowSelection";
 import { useStableList } from "../../shell/list/useStableList";
 import { toast } from "../../shell/toast/useToasts";
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from "../../shell/widgets/alert-dialog";
 import { Badge } from "../../shell/widgets/badge";
 import { Button } from "../../shell/widgets/button";
 import { Checkbox } from "../../shell/widgets/checkbox";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "../../shell/widgets/dropdown-menu";
 import { Input } from "../../shell/widgets/input";
 import { Switch } from "../../shell/widgets/switch";
 import { ageInYears } from "./birthDate";
@@ -130,19 +123,9 @@ export function EmployeesPage() {
     else toast({ title: texts.deleted });
   };
 
-  const MembersIcon = navIcons.members;
   let body: React.ReactNode;
   if (members.length === 0) {
-    body = (
-      <div className="app-empty-panel">
-        <MembersIcon className="mb-4 h-14 w-14 opacity-25" />
-        <p className="mb-4">{texts.emptyLine}</p>
-        <Button onClick={openNew}>
-          <Plus />
-          {texts.emptyButton}
-        </Button>
-      </div>
-    );
+    body = <EmptyListPanel icon={navIcons.members} line={texts.emptyLine} actionLabel={texts.emptyButton} onAction={openNew} />;
   } else if (visible.length === 0) {
     body = <NoResultsPanel />;
   } else {
@@ -220,23 +203,14 @@ export function EmployeesPage() {
                     </div>
                   </td>
                   <td className="px-2 py-2">
-                    <DropdownMenu>
-                      <DropdownMenuTrigger asChild>
-                        <Button variant="ghost" size="icon" className="h-9 w-9" aria-label={texts.actions}>
-                          <MoreHorizontal />
-                        </Button>
-                      </DropdownMenuTrigger>
-                      <DropdownMenuContent align="end">
-                        <DropdownMenuItem onSelect={() => openEdit(member)}>
-                          <Pencil />
-                          {t("common.edit")}
-                        </DropdownMenuItem>
-                        <DropdownMenuItem className="text-destructive focus:text-destructive" onSelect={() => setPendingDelete(member)}>
-                          <Trash2 />
-                          {t("common.delete")}
-                        </DropdownMenuItem>
-                      </DropdownMenuContent>
-                    </DropdownMenu>
+                    <RowMenu
+                      modal
+                      label={texts.actions}
+                      editLabel={t("common.edit")}
+                      deleteLabel={t("common.delete")}
+                      onEdit={() => openEdit(member)}
+                      onDelete={() => setPendingDelete(member)}
+                    />
                   </td>
                 </tr>
               );
@@ -282,22 +256,13 @@ export function EmployeesPage() {
         onChange={setForm}
         onSave={() => void save()}
       />
-      <AlertDialog open={pendingDelete !== null} onOpenChange={(open) => !open && setPendingDelete(null)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>
-              {interpolate(texts.deleteTitle, { name: pendingDelete ? memberDisplayName(pendingDelete) : "" })}
-            </AlertDialogTitle>
-            <AlertDialogDescription>{texts.deleteDescription}</AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel autoFocus>{t("common.cancel")}</AlertDialogCancel>
-            <Button variant="destructive" onClick={() => void confirmDelete()}>
-              {t("common.delete")}
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmDeleteDialog
+        open={pendingDelete !== null}
+        title={interpolate(texts.deleteTitle, { name: pendingDelete ? memberDisplayName(pendingDelete) : "" })}
+        description={texts.deleteDescription}
+        onConfirm={() => void confirmDelete()}
+        onClose={() => setPendingDelete(null)}
+      />
       {bulk.dialog}
     </ListPageLayout>
   );

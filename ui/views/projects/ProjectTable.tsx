@@ -3,11 +3,11 @@ import { memo, useCallback, useMemo, useRef, useState, type ReactNode } from "re
 import { useApp } from "../../data/settings/appContext";
 import { interpolate } from "../../data/text/i18n";
 import type { Project } from "../../data/workspace/types";
+import { RowMenu } from "../../shell/list/RowMenu";
 import { useRowWindow } from "../../shell/list/useRowWindow";
 import { Checkbox } from "../../shell/widgets/checkbox";
 import { cn } from "../../shell/widgets/cn";
 import { projectStatusFamily, projectTableText, statusBadgeClasses, type ProjectTableText } from "./projectsText";
-import { RowMenu } from "./RowMenu";
 import { moveItem, useRowDrag, type RowDrag } from "./useRowDrag";
 
 export interface ProjectTableProps {

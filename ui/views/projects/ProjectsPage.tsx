@@ -9,20 +9,13 @@ import { useClients, useMembers, useProjects, useTasks } from "../../data/worksp
 import { listMaterialsHistory } from "../../data/workspace/operations";
 import { memberDisplayName } from "../../data/workspace/normalizers";
 import type { Project } from "../../data/workspace/types";
+import { ConfirmDeleteDialog } from "../../shell/list/ConfirmDeleteDialog";
+import { EmptyListPanel } from "../../shell/list/EmptyListPanel";
 import { ListPageLayout } from "../../shell/list/ListPageLayout";
 import { NoResultsPanel } from "../../shell/list/NoResultsPanel";
 import { useBulkDelete } from "../../shell/list/useBulkDelete";
 import { useRowSelection } from "../../shell/list/useRowSelection";
 import { toast } from "../../shell/toast/useToasts";
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from "../../shell/widgets/alert-dialog";
 import { Button } from "../../shell/widgets/button";
 import { Input } from "../../shell/widgets/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../shell/widgets/select";
@@ -184,7 +177,6 @@ export function ProjectsPage() {
 
   const bulk = useBulkDelete({ selection, entityKey: "bulk.entity.projects", deleteOne: (id) => deleteProject(id) });
 
-  const ProjectsIcon = navIcons.projects;
   const hasProjects = projects.length > 0;
   const nothingLeft = hasProjects && visible.length === 0;
 
@@ -213,14 +205,13 @@ export function ProjectsPage() {
       }
     >
       {!hasProjects ? (
-        <div className="app-empty-panel gap-4" data-testid="projects-empty">
-          <ProjectsIcon className="h-14 w-14 opacity-25" />
-          <p>{text.emptyTitle}</p>
-          <Button onClick={openNew}>
-            <Plus />
-            {text.emptyAction}
-          </Button>
-        </div>
+        <EmptyListPanel
+          icon={navIcons.projects}
+          line={text.emptyTitle}
+          actionLabel={text.emptyAction}
+          onAction={openNew}
+          testId="projects-empty"
+        />
       ) : (
         <>
           <div className="app-toolbar flex flex-col gap-3 xl:flex-row xl:items-center xl:justify-between">
@@ -311,25 +302,21 @@ export function ProjectsPage() {
         onSave={() => void save()}
       />
 
-      <AlertDialog open={deletingId !== null} onOpenChange={(open) => !open && setDeletingId(null)}>
-        <AlertDialogContent data-testid="project-delete-confirm">
-          <AlertDialogHeader>
-            <AlertDialogTitle>{text.deleteTitle(deletingProject?.name ?? "")}</AlertDialogTitle>
-            <AlertDialogDescription>{text.deleteDesc}</AlertDialogDescription>
-            {deletingTasks > 0 ? (
-              <p className="text-sm font-semibold text-destructive" data-testid="delete-cascade">
-                {interpolate(text.deleteCascade, { count: deletingTasks })}
-              </p>
-            ) : null}
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>{t("common.cancel")}</AlertDialogCancel>
-            <Button variant="destructive" onClick={() => void confirmDelete()}>
-              {t("common.delete")}
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmDeleteDialog
+        open={deletingId !== null}
+        title={text.deleteTitle(deletingProject?.name ?? "")}
+        description={text.deleteDesc}
+        warning={
+          deletingTasks > 0 ? (
+            <p className="text-sm font-semibold text-destructive" data-testid="delete-cascade">
+              {interpolate(text.deleteCascade, { count: deletingTasks })}
+            </p>
+          ) : null
+        }
+        onConfirm={() => void confirmDelete()}
+        onClose={() => setDeletingId(null)}
+        testId="project-delete-confirm"
+      />
       {bulk.dialog}
     </ListPageLayout>
   );

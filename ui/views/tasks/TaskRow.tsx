@@ -1,14 +1,13 @@
 import { useSortable } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
-import { Ellipsis, GripVertical, Pencil, Trash2 } from "lucide-react";
+import { GripVertical } from "lucide-react";
 import { memo, type CSSProperties, type HTMLAttributes, type Ref } from "react";
 import { useApp } from "../../data/settings/appContext";
 import { memberDisplayName } from "../../data/workspace/normalizers";
 import type { Member, Task, TaskStatus } from "../../data/workspace/types";
-import { Button } from "../../shell/widgets/button";
+import { RowMenu } from "../../shell/list/RowMenu";
 import { Checkbox } from "../../shell/widgets/checkbox";
 import { cn } from "../../shell/widgets/cn";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "../../shell/widgets/dropdown-menu";
 import type { TableTexts } from "./taskTexts";
 
 // Rows are of one height (a long title is cut with an ellipsis), so that a long list can draw
@@ -139,23 +138,15 @@ function TaskRowView({
         <TaskStatusBadge status={task.status} labels={labels} />
       </div>
       <div role="cell" className="flex items-center justify-center">
-        <DropdownMenu modal={false}>
-          <DropdownMenuTrigger asChild>
-            <Button variant="ghost" size="icon" className="h-9 w-9 rounded-xl" aria-label={labels.actions} data-testid="task-menu">
-              <Ellipsis />
-            </Button>
-          </DropdownMenuTrigger>
-          <DropdownMenuContent align="end">
-            <DropdownMenuItem onSelect={() => onEdit(task)}>
-              <Pencil />
-              {labels.edit}
-            </DropdownMenuItem>
-            <DropdownMenuItem className="text-destructive focus:text-destructive" onSelect={() => onDelete(task.id)}>
-              <Trash2 />
-              {labels.delete}
-            </DropdownMenuItem>
-          </DropdownMenuContent>
-        </DropdownMenu>
+        <RowMenu
+          label={labels.actions}
+          editLabel={labels.edit}
+          deleteLabel={labels.delete}
+          onEdit={() => onEdit(task)}
+          onDelete={() => onDelete(task.id)}
+          className="rounded-xl"
+          testId="task-menu"
+        />
       </div>
     </div>
   );

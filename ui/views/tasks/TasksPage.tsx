@@ -1,5 +1,5 @@
 import { Plus, Search } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { useApp } from "../../data/settings/appContext";
 import type { TranslateParams } from "../../data/text/i18n";
 import { navIcons } from "../../data/text/navigation";
@@ -7,19 +7,13 @@ import { useMembers, useProjects, useTasks } from "../../data/workspace/hooks";
 import type { Member, Project, TaskStatus } from "../../data/workspace/types";
 import { BulkActionBar } from "../../shell/list/BulkActionBar";
 import { bulkDeleteConfirmTitle, bulkDeletedTitle, runBulkDelete, type BulkDeleteResult } from "../../shell/list/bulkDelete";
+import { ConfirmDeleteDialog } from "../../shell/list/ConfirmDeleteDialog";
+import { EmptyListPanel } from "../../shell/list/EmptyListPanel";
 import { ListPageLayout } from "../../shell/list/ListPageLayout";
 import { NoResultsPanel } from "../../shell/list/NoResultsPanel";
 import { useRowSelection } from "../../shell/list/useRowSelection";
+import { useStableList } from "../../shell/list/useStableList";
 import { toast, type ToastInput } from "../../shell/toast/useToasts";
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from "../../shell/widgets/alert-dialog";
 import { Button } from "../../shell/widgets/button";
 import { Input } from "../../shell/widgets/input";
 import { TaskDialog } from "./TaskDialog";
@@ -43,15 +37,6 @@ import { TaskReportPanel } from "./TaskReportPanel";
 import { TaskTable } from "./TaskTable";
 import { pageTexts, type PageTexts } from "./taskTexts";
 import { useTaskEditor } from "./useTaskEditor";
-
-// The data layer hands out freshly sorted lists on every render; the same records in the same
-// order count as the same list, so nothing derived from them is worked out again for a keystroke.
-function useStableList<T>(list: readonly T[]): readonly T[] {
-  const ref = useRef(list);
-  const prev = ref.current;
-  if (prev !== list && (prev.length !== list.length || list.some((item, i) => item !== prev[i]))) ref.current = list;
-  return ref.current;
-}
 
 // How a bulk delete ends: the count of deleted tasks, as a failure when any deletion failed.
 export function bulkDeleteToast(
@@ -159,20 +144,19 @@ export function TasksPage() {
     toast(bulkDeleteToast(t, result, texts));
   };
 
-  const EmptyIcon = navIcons.tasks;
   const selectedCount = selection.selectedIds.size;
 
   let body;
   if (tasks.length === 0) {
     body = (
-      <div className="app-empty-panel" data-testid="tasks-empty">
-        <EmptyIcon className="mb-4 h-14 w-14 opacity-25" />
-        <p className="mb-4 text-lg font-medium">{texts.emptyTitle}</p>
-        <Button onClick={() => editor.openNew()}>
-          <Plus />
-          {texts.emptyAction}
-        </Button>
-      </div>
+      <EmptyListPanel
+        icon={navIcons.tasks}
+        line={texts.emptyTitle}
+        lineClassName="text-lg font-medium"
+        actionLabel={texts.emptyAction}
+        onAction={() => editor.openNew()}
+        testId="tasks-empty"
+      />
     );
   } else {
     body = (
@@ -261,34 +245,22 @@ export function TasksPage() {
         onFormChange={editor.onFormChange}
         onSave={() => void editor.onSave()}
       />
-      <AlertDialog open={taskToDelete !== null} onOpenChange={(open) => !open && setTaskToDelete(null)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>{texts.deleteTitle}</AlertDialogTitle>
-            <AlertDialogDescription>{texts.deleteDesc}</AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>{t("common.cancel")}</AlertDialogCancel>
-            <Button variant="destructive" onClick={() => void confirmDelete()} data-testid="task-delete-confirm">
-              {t("common.delete")}
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
-      <AlertDialog open={bulkOpen} onOpenChange={setBulkOpen}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>{bulkDeleteConfirmTitle(t, selectedCount, "bulk.entity.tasks")}</AlertDialogTitle>
-            <AlertDialogDescription>{t("bulk.deleteConfirmDesc")}</AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>{t("common.cancel")}</AlertDialogCancel>
-            <Button variant="destructive" onClick={() => void confirmBulkDelete()} data-testid="bulk-delete-confirm">
-              {t("common.delete")}
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmDeleteDialog
+        open={taskToDelete !== null}
+        title={texts.deleteTitle}
+        description={texts.deleteDesc}
+        onConfirm={() => void confirmDelete()}
+        onClose={() => setTaskToDelete(null)}
+        confirmTestId="task-delete-confirm"
+      />
+      <ConfirmDeleteDialog
+        open={bulkOpen}
+        title={bulkDeleteConfirmTitle(t, selectedCount, "bulk.entity.tasks")}
+        description={t("bulk.deleteConfirmDesc")}
+        onConfirm={() => void confirmBulkDelete()}
+        onClose={() => setBulkOpen(false)}
+        confirmTestId="bulk-delete-confirm"
+      />
     </ListPageLayout>
   );
 }

@@ -1,0 +1,49 @@
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { AppProviders } from "../../data/settings/appContext";
+import { defaultSettings } from "../../data/settings/settings";
+import { ConfirmDeleteDialog } from "./ConfirmDeleteDialog";
+
+function show(busy: boolean) {
+  const onConfirm = vi.fn();
+  const onClose = vi.fn();
+  render(
+    <AppProviders initialSettings={{ ...defaultSettings, locale: "es" }}>
+      <ConfirmDeleteDialog
+        open
+        title="¿Eliminar Barco?"
+        description="No se puede deshacer."
+        warning={<p>Se eliminarán 2 tareas.</p>}
+        onConfirm={onConfirm}
+        onClose={onClose}
+        busy={busy}
+      />
+    </AppProviders>,
+  );
+  return { onConfirm, onClose, dialog: screen.getByRole("alertdialog") };
+}
+
+describe("ConfirmDeleteDialog", () => {
+  afterEach(cleanup);
+
+  it("asks with the page's texts; Delete confirms, Cancel and Escape close", () => {
+    const { onConfirm, onClose, dialog } = show(false);
+    expect(dialog.textContent).toContain("¿Eliminar Barco?");
+    expect(dialog.textContent).toContain("No se puede deshacer.");
+    expect(dialog.textContent).toContain("Se eliminarán 2 tareas.");
+    fireEvent.click(screen.getByRole("button", { name: "Eliminar" }));
+    expect(onConfirm).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByRole("button", { name: "Cancelar" }));
+    fireEvent.keyDown(dialog, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it("while busy it cannot be confirmed again nor closed", () => {
+    const { onConfirm, onClose, dialog } = show(true);
+    expect((screen.getByRole("button", { name: "Eliminar" }) as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByRole("button", { name: "Cancelar" }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.keyDown(dialog, { key: "Escape" });
+    expect(onConfirm).not.toHaveBeenCalled();
+    expect(onClose).not.toHaveBeenCalled();
+  });
+});
