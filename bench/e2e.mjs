@@ -187,8 +187,8 @@ class Driver {
   async json(cmd, args = {}) {
     const { answer } = await this.call(JSON.stringify({ cmd, args }) + "\n");
     const parsed = JSON.parse(answer.toString("utf8"));
-    if (!("ok" in parsed)) throw new Error(`${cmd}: ${parsed.err}`);
-    return parsed.ok;
+    if (!parsed.ok) throw new Error(`${cmd}: ${parsed.error}`);
+    return parsed.value;
   }
   memory() {
     return status(this.child.pid);
@@ -208,7 +208,7 @@ async function driverFigures(doc, rounds) {
     const saveLine = JSON.stringify({ cmd: "workspace_save_schema", args: { schema: doc } }) + "\n";
     const loadLine = JSON.stringify({ cmd: "workspace_get_snapshot", args: {} }) + "\n";
     const first = await driver.call(saveLine); // warms up; the file then holds the document
-    const answer = JSON.parse(first.answer.toString("utf8")).ok;
+    const answer = JSON.parse(first.answer.toString("utf8")).value;
     if (answer?.status !== "ok" || countRecords(answer.schema.data) !== countRecords(doc.data)) {
       throw new Error(`driver save: ${first.answer.toString("utf8").slice(0, 300)}`);
     }

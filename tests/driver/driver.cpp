@@ -1,12 +1,11 @@
 // tessel-driver: runs the core's commands for end-to-end tests. Reads one call per line,
-// {"cmd": name, "args": {...}}, and prints one answer per line, {"ok": value} or {"err": text}.
+// {"cmd": name, "args": {...}}, and prints one answer per line in the window's own form,
+// {"ok":true,"value":V} or {"ok":false,"error":"T"}.
 // The application data folder comes from XDG_DATA_HOME, as in the program itself.
 #include <iostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
-
-#include "base/json_text.hpp"
 
 #include "lib/commands/command_args.hpp"
 #include "lib/commands/command_table.hpp"
@@ -26,27 +25,19 @@ int main() {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
-    std::optional<tessel::CommandAnswer> answer;
-    std::string failed;
+    tessel::CommandAnswer answer;
     // The interface's save call goes straight into records; every other call, and any save
     // call that is not plain, through the ordinary reader.
     if (auto save = line.size() <= tessel::kMaxCallBytes ? tessel::read_save_call(line) : std::nullopt) {
       answer = tessel::dispatch_save_call(app, state, std::move(*save));
     } else if (auto call = tessel::read_command_call(line); !call) {
-      failed = call.error();
+      answer = tessel::answer_error(call.error());
     } else {
       const std::string& name = call.value().name;
-      answer = tessel::dispatch_command(app, state, name, call.value().args);
-      if (!answer) failed = "Command " + name + " not found";
+      auto found = tessel::dispatch_command(app, state, name, call.value().args);
+      answer = found ? std::move(*found) : tessel::answer_error("Command " + name + " not found");
     }
-    std::string out;
-    if (!answer || !answer->ok) {
-      out = "{\"err\":" + tessel::json_text_string(answer ? answer->error : failed) + "}";
-    } else {
-      out = "{\"ok\":";
-      out += tessel::answer_value_text(*answer);
-      out += '}';
-    }
+    std::string out = tessel::answer_envelope_text(answer);
     out += '\n';
     std::cout << out << std::flush;
   }

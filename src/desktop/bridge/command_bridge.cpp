@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include "base/json_text.hpp"
 #include "config/permissions.hpp"
 #include "desktop/bridge/page_bridge_script.hpp"
 #include "desktop/commands/shell_commands.hpp"
@@ -15,20 +14,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string encode(const CommandAnswer& answer) {
-  if (!answer.ok) return "{\"ok\":false,\"error\":" + json_text_string(answer.error) + "}";
-  const std::string value = answer_value_text(answer);
-  std::string out;
-  out.reserve(value.size() + 24);
-  out += "{\"ok\":true,\"value\":";
-  out += value;
-  out += '}';
-  return out;
-}
-
 // The answer travels as JSON text made in the message's own script context.
 void reply_with(JSCContext* js, WebKitScriptMessageReply* reply, const CommandAnswer& answer) {
-  std::string text = encode(answer);
+  const std::string text = answer_envelope_text(answer);
   JSCValue* value = jsc_value_new_string(js, text.c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);

@@ -97,12 +97,6 @@ const CommandEntry* find_command(std::string_view name) {
 
 }  // namespace
 
-std::string answer_value_text(const CommandAnswer& answer) {
-  if (!answer.text.empty()) return answer.text;
-  // A text that is not valid UTF-8 must not turn into an exception on the way out.
-  return answer.value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 std::optional<CommandMode> core_command_mode(std::string_view name) {
   if (const auto* entry = find_command(name)) return entry->mode;
   return std::nullopt;

@@ -6,28 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/commands/command_answer.hpp"
 #include "lib/session/services.hpp"
 #include "model/save_call_reader.hpp"
 
 namespace tessel {
 
 struct RuntimeState;
-
-// The answer to one command call: a JSON value, or a rejection carrying one plain text.
-struct CommandAnswer {
-  bool ok = false;
-  nlohmann::json value;  // when ok, unless `text` holds it
-  std::string error;     // when !ok
-  std::string text{};    // when ok: the value already written as JSON text (snapshots, BackupInfo)
-};
-
-// The value of a successful answer as compact JSON text.
-std::string answer_value_text(const CommandAnswer& answer);
-
-inline CommandAnswer answer_value(nlohmann::json value) { return CommandAnswer{true, std::move(value), {}, {}}; }
-// A successful answer whose value is already written as JSON text.
-inline CommandAnswer answer_json_text(std::string text) { return CommandAnswer{true, nullptr, {}, std::move(text)}; }
-inline CommandAnswer answer_error(std::string text) { return CommandAnswer{false, nullptr, std::move(text), {}}; }
 
 enum class CommandMode { Sync, Async };
 

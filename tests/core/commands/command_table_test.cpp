@@ -19,6 +19,23 @@ TEST(CommandTable, NamesMatchExactly) {
   EXPECT_FALSE(dispatch_command(app, state, "workspace_release_lock ", json::object()));
 }
 
+// The one form in which every answer leaves the program, for the window's page and the driver.
+TEST(CommandAnswer, EnvelopeText) {
+  EXPECT_EQ(answer_envelope_text(answer_value(nullptr)), R"({"ok":true,"value":null})");
+  EXPECT_EQ(answer_envelope_text(answer_value(json::array({0, 255}))), R"({"ok":true,"value":[0,255]})");
+  EXPECT_EQ(answer_envelope_text(answer_json_text(R"({"b":1,"a":2})")), R"({"ok":true,"value":{"b":1,"a":2}})");
+  EXPECT_EQ(answer_envelope_text(answer_error("Ruta \"x\"\n")), R"({"ok":false,"error":"Ruta \"x\"\n"})");
+  // A stray byte in a path must not make the answer unreadable.
+  EXPECT_EQ(answer_envelope_text(answer_value("a\xff"
+                                              "b")),
+            "{\"ok\":true,\"value\":\"a\xef\xbf\xbd"
+            "b\"}");
+  EXPECT_EQ(answer_envelope_text(answer_error("a\xff"
+                                              "b")),
+            "{\"ok\":false,\"error\":\"a\xef\xbf\xbd"
+            "b\"}");
+}
+
 TEST(CommandArgs, RejectionTexts) {
   const json args = {{"dbPath", 5}, {"createIfMissing", "yes"}, {"bytes", {1, 256}}, {"neg", {-1}}, {"float", {1.5}}};
   struct Case {

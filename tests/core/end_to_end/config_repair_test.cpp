@@ -36,12 +36,12 @@ TEST(ConfigRepair, AByteOrderMarkIsReadAndAnUnreadableFileIsKeptBeforeTheReset) 
     write_file(app / "config.json", object);
     DriverRun made = run_driver(
         {driver_call("workspace_set_current_path", {{"dbPath", mine.string()}, {"createIfMissing", true}})}, env);
-    ASSERT_EQ(made.answers.at(0)["ok"]["status"], "ok");
+    ASSERT_EQ(made.answers.at(0)["value"]["status"], "ok");
   }
 
   write_file(app / "config.json", "\xEF\xBB\xBF" + object);
   DriverRun run = run_driver({driver_call("workspace_bootstrap")}, env);
-  EXPECT_EQ(run.answers.at(0)["ok"]["currentDbPath"], mine.string()) << run.answers.at(0);
+  EXPECT_EQ(run.answers.at(0)["value"]["currentDbPath"], mine.string()) << run.answers.at(0);
 
   for (const std::string& damaged :
        std::vector<std::string>{object + " y algo mas", R"({"dbPath":"/a","dbPath":"/b"})"}) {
@@ -50,7 +50,7 @@ TEST(ConfigRepair, AByteOrderMarkIsReadAndAnUnreadableFileIsKeptBeforeTheReset) 
     write_file(app / "config.json", damaged);
     run = run_driver({driver_call("workspace_bootstrap")}, env);
     // The repair as before: the default data file.
-    EXPECT_EQ(run.answers.at(0)["ok"]["currentDbPath"], (app / "mi-taller.tessel").string()) << run.answers.at(0);
+    EXPECT_EQ(run.answers.at(0)["value"]["currentDbPath"], (app / "mi-taller.tessel").string()) << run.answers.at(0);
     int kept = 0;
     for (const auto& e : fs::directory_iterator(app)) {
       if (!e.path().filename().string().starts_with("config.json.bad-")) continue;

@@ -156,7 +156,7 @@ TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOldOrRestoredData) {
       long total = 0;
       DriverRun full = f.run_counted(call, names_only, &total);
       ASSERT_EQ(full.answers.size(), 1u);
-      ASSERT_EQ(full.answers[0]["ok"]["statusMessage"], "Copia restaurada") << full.answers[0];
+      ASSERT_EQ(full.answers[0]["value"]["statusMessage"], "Copia restaurada") << full.answers[0];
       ASSERT_EQ(client_on_disk(f.data_path), restored);
       ASSERT_GT(total, 5);
 
@@ -173,7 +173,7 @@ TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOldOrRestoredData) {
         // The next start takes over and restores again.
         DriverRun again = run_driver({call}, f.env);
         ASSERT_EQ(again.answers.size(), 1u) << where;
-        EXPECT_EQ(again.answers[0]["ok"]["statusMessage"], "Copia restaurada") << where << ": " << again.answers[0];
+        EXPECT_EQ(again.answers[0]["value"]["statusMessage"], "Copia restaurada") << where << ": " << again.answers[0];
         EXPECT_EQ(client_on_disk(f.data_path), restored) << where;
       }
     }
@@ -188,7 +188,7 @@ TEST(CrashSafety, BackupKilledAtAnyStepLeavesDataAndEveryFinishedBackupWhole) {
     long total = 0;
     DriverRun full = f.run_counted(call, names_only, &total);
     ASSERT_EQ(full.answers.size(), 1u);
-    ASSERT_TRUE(full.answers[0].contains("ok")) << full.answers[0];
+    ASSERT_TRUE(full.answers[0].contains("value")) << full.answers[0];
     ASSERT_GT(total, 3);
 
     for (long at : kill_points(total, names_only ? total : 6)) {
@@ -208,7 +208,7 @@ TEST(CrashSafety, BackupKilledAtAnyStepLeavesDataAndEveryFinishedBackupWhole) {
       }
       DriverRun again = run_driver({call}, f.env);
       ASSERT_EQ(again.answers.size(), 1u) << where;
-      EXPECT_TRUE(again.answers[0].contains("ok")) << where << ": " << again.answers[0];
+      EXPECT_TRUE(again.answers[0].contains("value")) << where << ": " << again.answers[0];
     }
   }
 }
@@ -237,7 +237,7 @@ TEST(CrashSafety, StartKilledWhileMakingTheDataFileLeavesTheDataOrNothing) {
       long total = 0;
       DriverRun full = f.run_counted(call, names_only, &total);
       ASSERT_EQ(full.answers.size(), 1u);
-      ASSERT_EQ(full.answers[0]["ok"]["status"], "ok") << full.answers[0];
+      ASSERT_EQ(full.answers[0]["value"]["status"], "ok") << full.answers[0];
       ASSERT_EQ(client_on_disk(data_path), expected);
 
       for (long at : kill_points(total, names_only ? total : 8)) {
@@ -257,7 +257,7 @@ TEST(CrashSafety, StartKilledWhileMakingTheDataFileLeavesTheDataOrNothing) {
         }
         DriverRun again = run_driver({call}, f.env);
         ASSERT_EQ(again.answers.size(), 1u) << where;
-        EXPECT_EQ(again.answers[0]["ok"]["status"], "ok") << where << ": " << again.answers[0];
+        EXPECT_EQ(again.answers[0]["value"]["status"], "ok") << where << ": " << again.answers[0];
         EXPECT_EQ(client_on_disk(data_path), expected) << where;
       }
     }

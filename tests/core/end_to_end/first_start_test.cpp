@@ -39,7 +39,7 @@ TEST(FirstStart, AFullDiskLeavesNoDataFileAndNoTemporaryFiles) {
   // No config.json yet: its write fails and leaves nothing behind.
   DriverRun run = run_driver({driver_call("workspace_bootstrap")}, env, full_disk);
   ASSERT_EQ(run.answers.size(), 1u);
-  EXPECT_NE(run.answers[0]["ok"]["status"], "ok") << run.answers[0];
+  EXPECT_NE(run.answers[0]["value"]["status"], "ok") << run.answers[0];
   EXPECT_EQ(names_in(app), std::vector<std::string>{}) << json(names_in(app)).dump();
 
   // config.json names the default file, which cannot be created.
@@ -47,13 +47,13 @@ TEST(FirstStart, AFullDiskLeavesNoDataFileAndNoTemporaryFiles) {
   write_file(app / "config.json", json{{"dbPath", data_path.string()}}.dump());
   run = run_driver({driver_call("workspace_bootstrap")}, env, full_disk);
   ASSERT_EQ(run.answers.size(), 1u);
-  EXPECT_NE(run.answers[0]["ok"]["status"], "ok") << run.answers[0];
+  EXPECT_NE(run.answers[0]["value"]["status"], "ok") << run.answers[0];
   EXPECT_EQ(names_in(app), std::vector<std::string>{"config.json"}) << json(names_in(app)).dump();
 
   // With room on the disk again the start simply works.
   run = run_driver({driver_call("workspace_bootstrap")}, env);
   ASSERT_EQ(run.answers.size(), 1u);
-  EXPECT_EQ(run.answers[0]["ok"]["status"], "ok") << run.answers[0];
+  EXPECT_EQ(run.answers[0]["value"]["status"], "ok") << run.answers[0];
 }
 
 }  // namespace

@@ -66,14 +66,14 @@ struct Folder {
     DriverRun run = run_driver({driver_call("workspace_bootstrap"),
                                 driver_call("workspace_save_schema", {{"schema", schema_with_clients(clients)}})},
                                env);
-    ASSERT_EQ(run.answers.at(1)["ok"]["status"], "ok") << run.answers.at(1);
+    ASSERT_EQ(run.answers.at(1)["value"]["status"], "ok") << run.answers.at(1);
   }
   json open(const fs::path& path, DriverLaunch launch = {}) {
     DriverRun run =
         run_driver({driver_call("workspace_set_current_path", {{"dbPath", path.string()}, {"createIfMissing", false}})},
                    env, launch);
     EXPECT_EQ(run.answers.size(), 1u);
-    return run.answers.empty() ? json() : run.answers[0]["ok"];
+    return run.answers.empty() ? json() : run.answers[0]["value"];
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -102,7 +102,7 @@ TEST(ForeignFiles, AStrayWriteAheadLogOfAnotherDatabaseIsRefusedAndTheRecordsSta
 
   DriverRun run = run_driver({driver_call("workspace_bootstrap")}, f.env);
   ASSERT_EQ(run.answers.size(), 1u);
-  EXPECT_EQ(run.answers[0]["ok"]["status"], "corrupt") << run.answers[0];
+  EXPECT_EQ(run.answers[0]["value"]["status"], "corrupt") << run.answers[0];
   EXPECT_EQ(read_file(f.data_path), data_before);
   EXPECT_EQ(read_file(f.data_path.string() + "-wal"), wal_before);
 
@@ -111,8 +111,8 @@ TEST(ForeignFiles, AStrayWriteAheadLogOfAnotherDatabaseIsRefusedAndTheRecordsSta
   fs::remove(f.data_path.string() + "-shm");
   run = run_driver({driver_call("workspace_bootstrap")}, f.env);
   ASSERT_EQ(run.answers.size(), 1u);
-  EXPECT_EQ(run.answers[0]["ok"]["status"], "ok");
-  EXPECT_EQ(run.answers[0]["ok"]["schema"]["data"]["clients"].size(), 300u);
+  EXPECT_EQ(run.answers[0]["value"]["status"], "ok");
+  EXPECT_EQ(run.answers[0]["value"]["schema"]["data"]["clients"].size(), 300u);
 }
 
 TEST(ForeignFiles, DatabasesThatAreNotOursAreRefusedUntouched) {

@@ -84,11 +84,11 @@ TEST(HostileJson, DeeplyNestedArgumentsAreRefusedByEveryCommand) {
   ASSERT_TRUE(exited_normally(run)) << "driver status " << run.exit_status;
   ASSERT_EQ(run.answers.size(), lines.size());
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    ASSERT_TRUE(run.answers[i].contains("err")) << i << ": " << run.answers[i];
-    EXPECT_NE(run.answers[i]["err"].get<std::string>().find("recursion limit exceeded"), std::string::npos)
+    ASSERT_TRUE(run.answers[i].contains("error")) << i << ": " << run.answers[i];
+    EXPECT_NE(run.answers[i]["error"].get<std::string>().find("recursion limit exceeded"), std::string::npos)
         << run.answers[i];
   }
-  EXPECT_TRUE(run.answers.back().contains("ok")) << run.answers.back();
+  EXPECT_TRUE(run.answers.back().contains("value")) << run.answers.back();
   // Nothing ran: no data file was chosen or created.
   EXPECT_FALSE(fs::exists(f.app / "mi-taller.tessel"));
 }
@@ -99,8 +99,8 @@ TEST(HostileJson, HugeLineOfOpenBracketsIsRefusedQuickly) {
       run_driver_lines({std::string(20 << 20, '['), R"({"cmd":"workspace_get_default_path","args":{}})"}, f.env);
   ASSERT_TRUE(exited_normally(run)) << run.exit_status;
   ASSERT_EQ(run.answers.size(), 2u);
-  EXPECT_TRUE(run.answers[0].contains("err"));
-  EXPECT_TRUE(run.answers[1].contains("ok"));
+  EXPECT_TRUE(run.answers[0].contains("error"));
+  EXPECT_TRUE(run.answers[1].contains("value"));
 }
 
 TEST(HostileJson, CallWithARepeatedKeyIsRefusedAndDoesNothing) {
@@ -118,13 +118,13 @@ TEST(HostileJson, CallWithARepeatedKeyIsRefusedAndDoesNothing) {
       f.env);
   ASSERT_TRUE(exited_normally(run));
   ASSERT_EQ(run.answers.size(), 5u);
-  ASSERT_EQ(run.answers[0]["ok"]["status"], "ok") << run.answers[0];
+  ASSERT_EQ(run.answers[0]["value"]["status"], "ok") << run.answers[0];
   for (int i : {1, 2, 3}) {
-    ASSERT_TRUE(run.answers[i].contains("err")) << run.answers[i];
-    EXPECT_NE(run.answers[i]["err"].get<std::string>().find("duplicate"), std::string::npos) << run.answers[i];
+    ASSERT_TRUE(run.answers[i].contains("error")) << run.answers[i];
+    EXPECT_NE(run.answers[i]["error"].get<std::string>().find("duplicate"), std::string::npos) << run.answers[i];
   }
   // The lock was not released: the session still saves.
-  EXPECT_EQ(run.answers[4]["ok"]["status"], "ok") << run.answers[4];
+  EXPECT_EQ(run.answers[4]["value"]["status"], "ok") << run.answers[4];
 }
 
 TEST(HostileJson, DeepOutsideFilesAtStartDoNotCrash) {
@@ -146,7 +146,7 @@ TEST(HostileJson, DeepOutsideFilesAtStartDoNotCrash) {
        [&](DataFolder& f) {
          f.configure();
          DriverRun created = run_driver({tessel::testing::driver_call("workspace_bootstrap")}, f.env);
-         ASSERT_EQ(created.answers.at(0)["ok"]["status"], "ok");
+         ASSERT_EQ(created.answers.at(0)["value"]["status"], "ok");
          const fs::path lock = f.data_path.string() + ".lock";
          write_file(lock, "{\"host\":" + deep + "}");
          fs::last_write_time(lock, fs::file_time_type::clock::now() - std::chrono::hours(1));
@@ -166,9 +166,9 @@ TEST(HostileJson, DeepOutsideFilesAtStartDoNotCrash) {
     DriverRun run = run_driver({tessel::testing::driver_call("workspace_bootstrap")}, f.env);
     ASSERT_TRUE(exited_normally(run)) << c.name << ": driver status " << run.exit_status;
     ASSERT_EQ(run.answers.size(), 1u) << c.name;
-    EXPECT_EQ(run.answers[0]["ok"]["status"], c.status) << c.name << ": " << run.answers[0];
+    EXPECT_EQ(run.answers[0]["value"]["status"], c.status) << c.name << ": " << run.answers[0];
     if (std::string(c.status) == "corrupt") {
-      EXPECT_NE(run.answers[0]["ok"]["statusMessage"].get<std::string>().find("recursion limit exceeded"),
+      EXPECT_NE(run.answers[0]["value"]["statusMessage"].get<std::string>().find("recursion limit exceeded"),
                 std::string::npos);
       EXPECT_EQ(read_file(f.data_path), before) << c.name;
     }
@@ -186,9 +186,9 @@ TEST(HostileJson, DeepJsonBackupIsRefusedAndTheDataStays) {
                              f.env);
   ASSERT_TRUE(exited_normally(run)) << run.exit_status;
   ASSERT_EQ(run.answers.size(), 3u);
-  ASSERT_TRUE(run.answers[1].contains("err")) << run.answers[1];
-  EXPECT_NE(run.answers[1]["err"].get<std::string>().find("recursion limit exceeded"), std::string::npos);
-  EXPECT_EQ(run.answers[2]["ok"]["status"], "ok");
+  ASSERT_TRUE(run.answers[1].contains("error")) << run.answers[1];
+  EXPECT_NE(run.answers[1]["error"].get<std::string>().find("recursion limit exceeded"), std::string::npos);
+  EXPECT_EQ(run.answers[2]["value"]["status"], "ok");
 }
 
 }  // namespace

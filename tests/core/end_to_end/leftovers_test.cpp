@@ -40,7 +40,7 @@ TEST(Leftovers, TheProgramsOwnOldTemporaryFilesGoAtTheNextOpen) {
                    {{"backup_folder", backups.string()}, {"last_auto_backup_at", tessel::testing::utc_now_text()}}}}
                  .dump());
   const std::map<std::string, std::string> env{{"XDG_DATA_HOME", home.path().string()}};
-  ASSERT_EQ(run_driver({driver_call("workspace_bootstrap")}, env).answers.at(0)["ok"]["status"], "ok");
+  ASSERT_EQ(run_driver({driver_call("workspace_bootstrap")}, env).answers.at(0)["value"]["status"], "ok");
 
   const std::string u = "0b6a3c52-9d1e-4f7a-8c2b-5e4d3f2a1b0c";
   const std::vector<fs::path> leftovers = {data.string() + ".restore-" + u,
@@ -72,7 +72,7 @@ TEST(Leftovers, TheProgramsOwnOldTemporaryFilesGoAtTheNextOpen) {
   write_file(fresh, "x");
 
   DriverRun run = run_driver({driver_call("workspace_bootstrap")}, env);
-  ASSERT_EQ(run.answers.at(0)["ok"]["status"], "ok") << run.answers.at(0);
+  ASSERT_EQ(run.answers.at(0)["value"]["status"], "ok") << run.answers.at(0);
   for (const auto& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
   for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_TRUE(fs::exists(fresh));

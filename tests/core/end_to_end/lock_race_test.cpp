@@ -36,20 +36,20 @@ void race(int n, int round, bool fresh_file) {
              json{{"settings", {{"last_auto_backup_at", tessel::testing::utc_now_text()}}}}.dump());
   if (!fresh_file) {
     DriverSession creator(home.path().string());
-    ASSERT_EQ(creator.call("workspace_bootstrap")["ok"]["status"], "ok");
+    ASSERT_EQ(creator.call("workspace_bootstrap")["value"]["status"], "ok");
   }
 
   std::vector<std::unique_ptr<DriverSession>> drivers;
   for (int i = 0; i < n; ++i) drivers.push_back(std::make_unique<DriverSession>(home.path().string()));
   // A harmless call first, so that every process is up and waiting before the race starts.
-  for (auto& d : drivers) ASSERT_TRUE(d->call("workspace_get_default_path").contains("ok"));
+  for (auto& d : drivers) ASSERT_TRUE(d->call("workspace_get_default_path").contains("value"));
   for (auto& d : drivers) d->send("workspace_bootstrap");
 
   int winners = 0;
   pid_t winner = -1;
   std::vector<json> answers;
   for (auto& d : drivers) {
-    answers.push_back(d->receive()["ok"]);
+    answers.push_back(d->receive()["value"]);
     if (answers.back()["status"] == "ok") {
       ++winners;
       winner = d->pid();
@@ -73,7 +73,7 @@ void race(int n, int round, bool fresh_file) {
                                                        {"members", json::array()},
                                                        {"budgets", json::array()},
                                                        {"budgetLines", json::array()}}}}}});
-    EXPECT_EQ(saved["ok"]["status"], d->pid() == winner ? "ok" : "blocked") << saved;
+    EXPECT_EQ(saved["value"]["status"], d->pid() == winner ? "ok" : "blocked") << saved;
   }
 }
 
@@ -117,7 +117,8 @@ TEST(LockFileOnDisk, ALockThatCannotBeReadIsLeftAndReported) {
   const fs::path data_path = app / "mi-taller.tessel";
   write_file(app / "config.json", json{{"dbPath", data_path.string()}}.dump());
   const std::map<std::string, std::string> env{{"XDG_DATA_HOME", home.path().string()}};
-  ASSERT_EQ(run_driver({tessel::testing::driver_call("workspace_bootstrap")}, env).answers.at(0)["ok"]["status"], "ok");
+  ASSERT_EQ(run_driver({tessel::testing::driver_call("workspace_bootstrap")}, env).answers.at(0)["value"]["status"],
+            "ok");
   // Everyone may work in the folder and on the data file; only the lock is unreadable.
   for (const auto& p : {home.path(), app}) fs::permissions(p, fs::perms::all);
   for (const auto& entry : fs::directory_iterator(app)) fs::permissions(entry.path(), fs::perms::all);
@@ -130,8 +131,8 @@ TEST(LockFileOnDisk, ALockThatCannotBeReadIsLeftAndReported) {
   DriverRun run =
       run_driver({tessel::testing::driver_call("workspace_bootstrap")}, env, DriverLaunch{true, std::nullopt});
   ASSERT_EQ(run.answers.size(), 1u);
-  EXPECT_EQ(run.answers[0]["ok"]["status"], "permission") << run.answers[0];
-  EXPECT_EQ(run.answers[0]["ok"]["statusMessage"], "Sin permisos") << run.answers[0];
+  EXPECT_EQ(run.answers[0]["value"]["status"], "permission") << run.answers[0];
+  EXPECT_EQ(run.answers[0]["value"]["statusMessage"], "Sin permisos") << run.answers[0];
   fs::permissions(lock, fs::perms::owner_read);
   EXPECT_EQ(read_file(lock), record);
 
@@ -140,8 +141,8 @@ TEST(LockFileOnDisk, ALockThatCannotBeReadIsLeftAndReported) {
   fs::create_directories(lock / "inside");
   run = run_driver({tessel::testing::driver_call("workspace_bootstrap")}, env);
   ASSERT_EQ(run.answers.size(), 1u);
-  EXPECT_EQ(run.answers[0]["ok"]["status"], "permission") << run.answers[0];
-  EXPECT_NE(run.answers[0]["ok"]["statusMessage"].get<std::string>().find("carpeta"), std::string::npos)
+  EXPECT_EQ(run.answers[0]["value"]["status"], "permission") << run.answers[0];
+  EXPECT_NE(run.answers[0]["value"]["statusMessage"].get<std::string>().find("carpeta"), std::string::npos)
       << run.answers[0];
   EXPECT_TRUE(fs::is_directory(lock / "inside"));
 }

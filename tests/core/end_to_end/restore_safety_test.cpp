@@ -83,16 +83,16 @@ struct Workshop {
 TEST(RestoreSafety, TheDataBeforeARestoreIsKeptAsAnOrdinaryBackup) {
   Workshop w;
   DriverSession driver(w.home.path().string());
-  ASSERT_EQ(driver.call("workspace_bootstrap")["ok"]["status"], "ok");
-  ASSERT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Antes")}})["ok"]["status"], "ok");
+  ASSERT_EQ(driver.call("workspace_bootstrap")["value"]["status"], "ok");
+  ASSERT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Antes")}})["value"]["status"], "ok");
   json made = driver.call("backup_create");
-  ASSERT_TRUE(made.contains("ok")) << made;
-  const fs::path first = made["ok"]["path"].get<std::string>();
-  ASSERT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Despues")}})["ok"]["status"], "ok");
+  ASSERT_TRUE(made.contains("value")) << made;
+  const fs::path first = made["value"]["path"].get<std::string>();
+  ASSERT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Despues")}})["value"]["status"], "ok");
 
   json restored = driver.call("backup_restore", {{"path", first.string()}});
-  ASSERT_EQ(restored["ok"]["statusMessage"], "Copia restaurada") << restored;
-  EXPECT_EQ(restored["ok"]["schema"]["data"]["clients"][0]["name"], "Antes");
+  ASSERT_EQ(restored["value"]["statusMessage"], "Copia restaurada") << restored;
+  EXPECT_EQ(restored["value"]["schema"]["data"]["clients"][0]["name"], "Antes");
   // A second backup under the usual name holds what was there before the restore.
   auto files = w.backup_files();
   ASSERT_EQ(files.size(), 2u) << json(std::vector<std::string>(files.begin(), files.end())).dump();
@@ -102,35 +102,35 @@ TEST(RestoreSafety, TheDataBeforeARestoreIsKeptAsAnOrdinaryBackup) {
 
   // The wrong choice is undone by restoring that copy.
   restored = driver.call("backup_restore", {{"path", kept.string()}});
-  EXPECT_EQ(restored["ok"]["schema"]["data"]["clients"][0]["name"], "Despues") << restored;
+  EXPECT_EQ(restored["value"]["schema"]["data"]["clients"][0]["name"], "Despues") << restored;
 }
 
 TEST(RestoreSafety, WithoutTheCopyOfTheCurrentDataNothingIsRestored) {
   Workshop w;
   DriverSession driver(w.home.path().string());
-  ASSERT_EQ(driver.call("workspace_bootstrap")["ok"]["status"], "ok");
-  ASSERT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Antes")}})["ok"]["status"], "ok");
+  ASSERT_EQ(driver.call("workspace_bootstrap")["value"]["status"], "ok");
+  ASSERT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Antes")}})["value"]["status"], "ok");
   json made = driver.call("backup_create");
-  ASSERT_TRUE(made.contains("ok")) << made;
-  ASSERT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Despues")}})["ok"]["status"], "ok");
+  ASSERT_TRUE(made.contains("value")) << made;
+  ASSERT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Despues")}})["value"]["status"], "ok");
 
   // The backup folder can no longer be made: a file stands where one of its folders should be.
   write_file(w.home / "estorbo", "x");
   w.write_settings(w.home / "estorbo" / "copias");
-  json refused = driver.call("backup_restore", {{"path", made["ok"]["path"]}});
-  ASSERT_TRUE(refused.contains("err")) << refused;
-  EXPECT_NE(refused["err"].get<std::string>().find("antes de restaurar"), std::string::npos) << refused;
+  json refused = driver.call("backup_restore", {{"path", made["value"]["path"]}});
+  ASSERT_TRUE(refused.contains("error")) << refused;
+  EXPECT_NE(refused["error"].get<std::string>().find("antes de restaurar"), std::string::npos) << refused;
   // Nothing changed: the session saves on, over the same data.
   EXPECT_EQ(clients_in(w.data_path), std::vector<std::string>{"Despues"});
-  EXPECT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Luego")}})["ok"]["status"], "ok");
+  EXPECT_EQ(driver.call("workspace_save_schema", {{"schema", schema_named("Luego")}})["value"]["status"], "ok");
 }
 
 TEST(RestoreSafety, AFileWithChangesStillInItsLogIsRestoredWithThem) {
   Workshop w;
   {
     DriverSession maker(w.home.path().string());
-    ASSERT_EQ(maker.call("workspace_bootstrap")["ok"]["status"], "ok");
-    ASSERT_EQ(maker.call("workspace_save_schema", {{"schema", schema_named("Antes")}})["ok"]["status"], "ok");
+    ASSERT_EQ(maker.call("workspace_bootstrap")["value"]["status"], "ok");
+    ASSERT_EQ(maker.call("workspace_save_schema", {{"schema", schema_named("Antes")}})["value"]["status"], "ok");
   }
   // Another data file, open elsewhere, whose newest change sits in its write-ahead log.
   const fs::path other = w.home / "otro.tessel";
@@ -146,11 +146,11 @@ TEST(RestoreSafety, AFileWithChangesStillInItsLogIsRestoredWithThem) {
   ASSERT_GT(fs::file_size(other.string() + "-wal"), 0u);
 
   DriverSession driver(w.home.path().string());
-  ASSERT_EQ(driver.call("workspace_bootstrap")["ok"]["status"], "ok");
+  ASSERT_EQ(driver.call("workspace_bootstrap")["value"]["status"], "ok");
   json restored = driver.call("backup_restore", {{"path", other.string()}});
-  ASSERT_EQ(restored["ok"]["statusMessage"], "Copia restaurada") << restored;
+  ASSERT_EQ(restored["value"]["statusMessage"], "Copia restaurada") << restored;
   std::vector<std::string> names;
-  for (const auto& c : restored["ok"]["schema"]["data"]["clients"]) names.push_back(c["name"]);
+  for (const auto& c : restored["value"]["schema"]["data"]["clients"]) names.push_back(c["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"Antes", "Nuevo"}));
   sqlite3_close(db);
 }

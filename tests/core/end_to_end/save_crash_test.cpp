@@ -76,14 +76,14 @@ TEST(SaveCrashSafety, KilledSaveLeavesOldOrNewDocument) {
   std::chrono::microseconds save_time{0};
   {
     DriverSession driver(home.path().string());
-    ASSERT_EQ(driver.call("workspace_bootstrap")["ok"]["status"], "ok");
+    ASSERT_EQ(driver.call("workspace_bootstrap")["value"]["status"], "ok");
     for (int i : {1, 0}) {
       auto start = std::chrono::steady_clock::now();
       json answer = driver.call("workspace_save_schema", {{"schema", workspace(i ? "B" : "A", i ? 24 : 18)}});
       save_time = std::max(
           save_time, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
-      ASSERT_EQ(answer["ok"]["status"], "ok");
-      stored[i] = answer["ok"]["schema"];
+      ASSERT_EQ(answer["value"]["status"], "ok");
+      stored[i] = answer["value"]["schema"];
     }
   }
 
@@ -95,7 +95,7 @@ TEST(SaveCrashSafety, KilledSaveLeavesOldOrNewDocument) {
     {
       DriverSession driver(home.path().string());
       // The previous driver died holding the lock; this computer's dead process gives it up.
-      json opened = driver.call("workspace_bootstrap")["ok"];
+      json opened = driver.call("workspace_bootstrap")["value"];
       ASSERT_EQ(opened["status"], "ok") << opened.dump().substr(0, 300);
       current = opened["schema"] == stored[0] ? 0 : 1;
       ASSERT_EQ(opened["schema"], stored[current]);

@@ -51,16 +51,16 @@ TEST(ServiceCommands, DocumentBytesTravelAsArraysOfNumbers) {
       f.env);
   ASSERT_EQ(run.answers.size(), 6u);
   // Rejected by the bridge before anything is written.
-  EXPECT_EQ(run.answers[0]["err"].get<std::string>().rfind("invalid args `bytes` for command `pdf_write_file`: ", 0),
+  EXPECT_EQ(run.answers[0]["error"].get<std::string>().rfind("invalid args `bytes` for command `pdf_write_file`: ", 0),
             0u)
       << run.answers[0];
-  EXPECT_EQ(run.answers[1]["err"].get<std::string>().rfind("invalid args `bytes` for command `pdf_write_file`: ", 0),
+  EXPECT_EQ(run.answers[1]["error"].get<std::string>().rfind("invalid args `bytes` for command `pdf_write_file`: ", 0),
             0u);
-  EXPECT_EQ(run.answers[2]["err"],
+  EXPECT_EQ(run.answers[2]["error"],
             "invalid args `path` for command `pdf_write_file`: command pdf_write_file missing required key path");
-  EXPECT_TRUE(run.answers[3].contains("ok") && run.answers[3]["ok"].is_null()) << run.answers[3];
-  EXPECT_EQ(run.answers[4]["ok"], json({37, 80, 68, 70, 0, 255}));
-  EXPECT_EQ(run.answers[5]["err"], "No such file or directory (os error 2)");
+  EXPECT_TRUE(run.answers[3].contains("value") && run.answers[3]["value"].is_null()) << run.answers[3];
+  EXPECT_EQ(run.answers[4]["value"], json({37, 80, 68, 70, 0, 255}));
+  EXPECT_EQ(run.answers[5]["error"], "No such file or directory (os error 2)");
   EXPECT_EQ(read_file(f.dir / "informe.pdf"), std::string("%PDF\0\xff", 6));
   EXPECT_FALSE(fs::exists(target));
 }
@@ -83,23 +83,23 @@ TEST(ServiceCommands, DialogsAnswerFromTheAnswerFile) {
       },
       f.env);
   ASSERT_EQ(run.answers.size(), 8u);
-  EXPECT_EQ(run.answers[0]["ok"], "/x/nuevo.tessel");
-  EXPECT_TRUE(run.answers[1]["ok"].is_null());
-  EXPECT_EQ(run.answers[2]["ok"], "/x/informe.pdf");
-  EXPECT_EQ(run.answers[3]["ok"], "/x/copia.rkbackup");
-  EXPECT_EQ(run.answers[4]["ok"], "/x/otro.tessel");
-  EXPECT_EQ(run.answers[5]["err"],
+  EXPECT_EQ(run.answers[0]["value"], "/x/nuevo.tessel");
+  EXPECT_TRUE(run.answers[1]["value"].is_null());
+  EXPECT_EQ(run.answers[2]["value"], "/x/informe.pdf");
+  EXPECT_EQ(run.answers[3]["value"], "/x/copia.rkbackup");
+  EXPECT_EQ(run.answers[4]["value"], "/x/otro.tessel");
+  EXPECT_EQ(run.answers[5]["error"],
             "invalid args `suggestedFileName` for command `pdf_pick_save_path`: command pdf_pick_save_path missing "
             "required key suggestedFileName");
-  EXPECT_EQ(run.answers[6]["ok"], "/x/carpeta");
-  EXPECT_TRUE(run.answers[7]["ok"].is_null());  // no answer left: a cancel
+  EXPECT_EQ(run.answers[6]["value"], "/x/carpeta");
+  EXPECT_TRUE(run.answers[7]["value"].is_null());  // no answer left: a cancel
 
   // Without the answer file no dialog can be shown here: every dialog answers null.
   auto env = f.env;
   env["TESSEL_DIALOG_ANSWERS"] = "";
   auto none = run_driver({driver_call("backup_pick_open_path")}, env);
   ASSERT_EQ(none.answers.size(), 1u);
-  EXPECT_TRUE(none.answers[0]["ok"].is_null());
+  EXPECT_TRUE(none.answers[0]["value"].is_null());
 }
 
 TEST(ServiceCommands, OpenCurrentFolderFailsWithTheTextsOfThePart) {
@@ -116,5 +116,5 @@ TEST(ServiceCommands, OpenCurrentFolderFailsWithTheTextsOfThePart) {
   env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
   auto run = run_driver({driver_call("workspace_open_current_folder")}, env);
   ASSERT_EQ(run.answers.size(), 1u);
-  EXPECT_EQ(run.answers[0]["err"], "IO error");
+  EXPECT_EQ(run.answers[0]["error"], "IO error");
 }

@@ -49,8 +49,8 @@ class SessionDriver : public ::testing::Test {
     write_file(config(), json{{"dbPath", db_path}}.dump());
   }
   static const json& ok(const json& answer) {
-    EXPECT_TRUE(answer.contains("ok")) << answer.dump();
-    return answer["ok"];
+    EXPECT_TRUE(answer.contains("value")) << answer.dump();
+    return answer["value"];
   }
   TempDir home;
 };
@@ -154,12 +154,12 @@ TEST_F(SessionDriver, BridgeRejectsUndecodableArguments) {
   DriverSession driver(home.path().string());
   ASSERT_EQ(ok(driver.call("workspace_bootstrap"))["status"], "ok");
   json no_data = driver.call("workspace_save_schema", {{"schema", {{"schemaVersion", 1}}}});
-  EXPECT_EQ(no_data["err"], "invalid args `schema` for command `workspace_save_schema`: missing field `data`");
+  EXPECT_EQ(no_data["error"], "invalid args `schema` for command `workspace_save_schema`: missing field `data`");
   json no_flag = driver.call("workspace_set_current_path", {{"dbPath", "/x.tessel"}});
-  EXPECT_EQ(no_flag["err"],
+  EXPECT_EQ(no_flag["error"],
             "invalid args `createIfMissing` for command `workspace_set_current_path`: "
             "command workspace_set_current_path missing required key createIfMissing");
-  EXPECT_EQ(driver.call("Workspace_release_lock")["err"], "Command Workspace_release_lock not found");
+  EXPECT_EQ(driver.call("Workspace_release_lock")["error"], "Command Workspace_release_lock not found");
   EXPECT_FALSE(std::filesystem::exists("/x.tessel"));
   // Nothing of this reached the data file.
   EXPECT_EQ(ok(driver.call("workspace_get_snapshot"))["schema"], empty_schema());

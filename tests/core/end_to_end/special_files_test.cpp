@@ -73,15 +73,15 @@ TEST(SpecialFiles, CommandsGivenAPipeOrADeviceAnswerAtOnce) {
                                                        {"budgets", json::array()},
                                                        {"budgetLines", json::array()}}}}}})});
   if (r.answers.size() != 8) return;
-  EXPECT_EQ(r.answers[0]["ok"]["status"], "ok");
-  EXPECT_EQ(r.answers[1]["err"], "No es un archivo regular") << r.answers[1];
-  EXPECT_EQ(r.answers[2]["err"], "No es un archivo regular") << r.answers[2];
-  EXPECT_EQ(r.answers[3]["err"], "La imagen es demasiado grande (más de 20 MB)") << r.answers[3];
-  EXPECT_EQ(r.answers[4]["ok"], json::array({0x89, 'P', 'N', 'G'})) << r.answers[4];
-  EXPECT_TRUE(r.answers[5].contains("err")) << r.answers[5];
-  EXPECT_NE(r.answers[6]["ok"]["status"], "ok") << r.answers[6];
+  EXPECT_EQ(r.answers[0]["value"]["status"], "ok");
+  EXPECT_EQ(r.answers[1]["error"], "No es un archivo regular") << r.answers[1];
+  EXPECT_EQ(r.answers[2]["error"], "No es un archivo regular") << r.answers[2];
+  EXPECT_EQ(r.answers[3]["error"], "La imagen es demasiado grande (más de 20 MB)") << r.answers[3];
+  EXPECT_EQ(r.answers[4]["value"], json::array({0x89, 'P', 'N', 'G'})) << r.answers[4];
+  EXPECT_TRUE(r.answers[5].contains("error")) << r.answers[5];
+  EXPECT_NE(r.answers[6]["value"]["status"], "ok") << r.answers[6];
   // The session stayed on its file.
-  EXPECT_EQ(r.answers[7]["ok"]["status"], "ok") << r.answers[7];
+  EXPECT_EQ(r.answers[7]["value"]["status"], "ok") << r.answers[7];
 }
 
 TEST(SpecialFiles, APipeInPlaceOfAFileAtStartIsReported) {
@@ -108,7 +108,7 @@ TEST(SpecialFiles, APipeInPlaceOfAFileAtStartIsReported) {
     c.prepare(f);
     DriverRun r = f.run({driver_call("workspace_bootstrap")});
     if (r.answers.size() != 1) continue;
-    const std::string status = r.answers[0]["ok"]["status"];
+    const std::string status = r.answers[0]["value"]["status"];
     // The settings only feed the daily backup; the other files make the start fail clearly.
     EXPECT_EQ(status == "ok", std::string(c.name) == "settings.json") << c.name << ": " << r.answers[0];
   }

@@ -31,9 +31,10 @@ export function startDriver(dataHome: string, env: Record<string, string> = {}):
       buffer = buffer.slice(end + 1);
       const waiter = pending.shift();
       if (!waiter) continue;
-      const answer = JSON.parse(lineText) as { ok?: unknown; err?: string };
-      if (Object.hasOwn(answer, "err")) waiter.reject(answer.err);
-      else waiter.resolve(answer.ok);
+      // The window's own answer form: {ok: true, value} or {ok: false, error}.
+      const answer = JSON.parse(lineText) as { ok: boolean; value?: unknown; error?: string };
+      if (answer.ok) waiter.resolve(answer.value);
+      else waiter.reject(answer.error);
     }
   });
   const exited = new Promise<void>((resolve) => child.on("close", () => resolve()));
