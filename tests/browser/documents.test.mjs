@@ -107,6 +107,8 @@ test("the task report opens in the preview, prints through the window and saves 
     });
     assert.ok(inked > 100, `the first page shows text (dark samples: ${inked})`);
     assert.equal(await app.execute(() => document.querySelector('[data-testid="pdf-preview"] h2')?.textContent), "Informe de tareas");
+    // The document was laid out in the render worker, not on the page's thread after the worker failed.
+    assert.doesNotMatch(app.driverOutput(), /proceso auxiliar/);
     await app.screenshot("documents-preview");
 
     await click(app, "pdf-preview-print");

@@ -1,6 +1,6 @@
 import { getCurrentLocale } from "../data/text/i18n";
 import type { DocumentKind } from "./documentKinds";
-import type { RenderReply, RenderRequest } from "./renderWorker";
+import type { RenderReply, RenderRequest } from "./renderService";
 
 // The page's side of the render worker: one worker for the run, started with the first
 // document. Where no worker can start (outside a browser, or the worker fails to load) the

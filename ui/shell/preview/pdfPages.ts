@@ -38,10 +38,13 @@ export function drawPdf(blob: Blob, container: HTMLElement, viewport: HTMLElemen
     if (cancelled) return;
     // The document's standard fonts come from the outlines served with the page: asking the
     // system for them can stall the first page for half a minute while the font cache is built.
+    // Glyphs are drawn as outlines rather than loaded into the web view as fonts, which took the
+    // web view twice as long per page.
     const task = pdfjs.getDocument({
       data: new Uint8Array(data),
       isEvalSupported: false,
       useSystemFonts: false,
+      disableFontFace: true,
       standardFontDataUrl: new URL("/pdfjs/standard_fonts/", location.href).href,
     });
     destroy = () => task.destroy();
@@ -120,7 +123,11 @@ class PageDrawer {
     canvas.style.width = "100%";
     canvas.style.height = "100%";
     slot.style.aspectRatio = `${base.width} / ${base.height}`;
-    await page.render({ canvas, canvasContext: canvas.getContext("2d")!, viewport }).promise;
+    // Drawn in one go ("print" draws exactly what "display" does for our own documents, which
+    // carry no annotations or optional layers): "display" yields to the next animation frame
+    // every 15 ms, and where the web view hands out frames slowly (no GPU, a busy machine) that
+    // stretched one page to many seconds.
+    await page.render({ canvas, canvasContext: canvas.getContext("2d")!, viewport, intent: "print" }).promise;
     page.cleanup();
     if (this.cancelled() || !this.wanted.has(slot)) return;
     slot.replaceChildren(canvas);
