@@ -115,4 +115,26 @@ Status<SysError> create_folders(const std::filesystem::path& path);
 // Flushes the folder holding `path` so that a rename into it survives a power cut. Never fails.
 void sync_parent_folder(const std::filesystem::path& path);
 
+// A temporary folder that only this user can enter: "tessel" inside $XDG_RUNTIME_DIR when the
+// session has one, else "tessel-<uid>" inside the system's temporary folder. Created on first use
+// with mode 0700; a folder of that name that is not a real folder owned by this user is refused,
+// so nobody else can plant files or links where the program writes.
+Expected<std::filesystem::path, SysError> user_temp_folder();
+
+// Creates `path` (a single level, mode 0700) or accepts it when it already exists as a folder
+// owned by this user and not a link; tightens its mode to 0700.
+Status<SysError> ensure_private_folder(const std::filesystem::path& path);
+
+// Handing a file or a folder to the desktop: its default application for the file's type, or the
+// file manager for a folder. Both starters return as soon as the program is started; they never
+// wait for it.
+//
+// Asks GIO for the default application of the path's type and launches it with the path's URI.
+// The failure text is GIO's own.
+Status<std::string> launch_default_application(const std::filesystem::path& path);
+
+// Starts `xdg-open` with the path as its single argument (no shell in between), with standard
+// input and output on /dev/null. The failure text is the system's, "... (os error N)".
+Status<std::string> start_xdg_open(const std::filesystem::path& path);
+
 }  // namespace tessel::platform

@@ -6,8 +6,6 @@
 #include "base/text.hpp"
 #include "lib/session/workspace_config.hpp"
 #include "platform/platform.hpp"
-#include "platform/posix/open_with.hpp"
-#include "platform/posix/user_temp.hpp"
 
 namespace tessel {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/posix/open_with.hpp"
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,11 +1,11 @@
-#include "platform/posix/user_temp.hpp"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+
+#include "platform/platform.hpp"
 
 namespace tessel::platform {
 
