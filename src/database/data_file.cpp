@@ -7,6 +7,7 @@
 
 #include "database/sqlite_statement.hpp"
 #include "database/table_columns.hpp"
+#include "platform/platform.hpp"
 
 namespace tessel {
 
@@ -113,9 +114,9 @@ constexpr const char* kSeedVersion = "INSERT OR IGNORE INTO meta (key, value) VA
 Expected<Connection, StoreError> open_connection(const std::filesystem::path& path) {
   using Result = Expected<Connection, StoreError>;
   if (const auto parent = path.parent_path(); !parent.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(parent, ec);
-    if (ec) return Result::failure(StoreError::io_error(ec));
+    if (auto made = platform::create_folders(parent); !made) {
+      return Result::failure(StoreError::io_error(std::error_code(made.error().code, std::generic_category())));
+    }
   }
   auto opened = Connection::open(path, kOpenFlags);
   if (!opened) return opened;

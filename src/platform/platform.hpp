@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.hpp"
 
@@ -55,6 +56,15 @@ std::optional<LocalClockTime> local_clock_time(std::chrono::system_clock::time_p
 // Local calendar time for file names such as backups: "%Y%m%d_%H%M%S" and friends.
 std::string format_local_time(std::chrono::system_clock::time_point t, const char* strftime_format);
 
+// The value of an environment variable; nullopt when it is not set (an empty value is set).
+std::optional<std::string> environment_variable(const char* name);
+
+// The system's folder for temporary files: $TMPDIR (or its kin) when it names a folder, else /tmp.
+std::filesystem::path system_temp_folder();
+
+// The file that holds the running program (symbolic links resolved).
+Expected<std::filesystem::path, SysError> running_program_path();
+
 // A random version-4 UUID, 36 lower-case characters, from the system's random source.
 std::string random_uuid_v4();
 
@@ -73,6 +83,11 @@ Status<SysError> create_new_file(const std::filesystem::path& path, std::string_
 // `new_file_mode` (less the umask). The temporary file never stays behind on a failure.
 Status<SysError> write_file_replacing(const std::filesystem::path& path, std::string_view bytes,
                                       unsigned new_file_mode = 0644);
+
+// Like write_file_replacing, but the file gets exactly `mode` (the umask not applied), whatever
+// the old one had: a program replaced by its update stays executable for everyone who ran it.
+Status<SysError> write_file_replacing_with_mode(const std::filesystem::path& path, std::string_view bytes,
+                                                unsigned mode);
 
 // A second name for a file (a hard link); fails where the name exists or the file system has none.
 Status<SysError> hard_link(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -111,6 +126,14 @@ struct FileStatus {
 Expected<FileStatus, SysError> file_status(const std::filesystem::path& path);
 Status<SysError> remove_file(const std::filesystem::path& path);
 Status<SysError> create_folders(const std::filesystem::path& path);
+
+// The names in a folder ("." and ".." left out), in no particular order. A folder that cannot be
+// listed whole is an error.
+Expected<std::vector<std::string>, SysError> folder_entry_names(const std::filesystem::path& folder);
+
+// The path made absolute against the current folder, without touching the file system beyond
+// reading that folder; the empty path stands for the current folder itself.
+Expected<std::filesystem::path, SysError> absolute_path(const std::filesystem::path& path);
 
 // Flushes the folder holding `path` so that a rename into it survives a power cut. Never fails.
 void sync_parent_folder(const std::filesystem::path& path);

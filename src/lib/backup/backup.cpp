@@ -56,9 +56,7 @@ Expected<std::filesystem::path, platform::SysError> publish(const std::filesyste
 std::filesystem::path default_backup_folder(AppServices& app, const std::string& data_path) {
   if (auto folder = app_data_folder(app)) return folder.value() / "backups";
   if (auto parent = parent_path_text(data_path); parent && !parent->empty()) return *parent;
-  std::error_code ec;
-  auto temp = std::filesystem::temp_directory_path(ec);
-  return ec ? std::filesystem::path("/tmp") : temp;
+  return platform::system_temp_folder();
 }
 
 Expected<std::filesystem::path, FileError> resolve_backup_folder(AppServices& app, const std::string& data_path) {

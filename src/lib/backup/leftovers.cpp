@@ -3,7 +3,6 @@
 #include <chrono>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "base/path_names.hpp"
 #include "lib/backup/backup.hpp"
@@ -27,13 +26,11 @@ bool old_enough(const std::filesystem::path& path) {
 
 template <class Match>
 void remove_matching(const std::filesystem::path& folder, Match match) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return;
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) return;
-    const std::string name = it->path().filename().string();
-    if (match(name) && old_enough(it->path())) (void)platform::remove_file(it->path());
+  auto names = platform::folder_entry_names(folder);
+  if (!names) return;
+  for (const std::string& name : names.value()) {
+    const std::filesystem::path path = folder / name;
+    if (match(name) && old_enough(path)) (void)platform::remove_file(path);
   }
 }
 

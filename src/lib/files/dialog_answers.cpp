@@ -1,12 +1,30 @@
 #include "lib/files/dialog_answers.hpp"
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
 
 namespace tessel {
+namespace {
+
+// Line `index` (from 0) of a text whose lines end in "\n", the last one possibly without it;
+// nullopt when the text has fewer lines.
+std::optional<std::string_view> nth_line(std::string_view text, std::size_t index) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    const auto end = text.find('\n', start);
+    if (end == std::string_view::npos) return std::nullopt;
+    start = end + 1;
+  }
+  if (start >= text.size()) return std::nullopt;
+  const auto end = text.find('\n', start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+}  // namespace
 
 DialogRunner answer_file_dialog_runner(std::filesystem::path answers_file) {
   struct Cursor {
@@ -17,22 +35,21 @@ DialogRunner answer_file_dialog_runner(std::filesystem::path answers_file) {
   return [file = std::move(answers_file), cursor](const DialogRequest&) -> std::optional<std::filesystem::path> {
     std::lock_guard<std::mutex> guard(cursor->mutex);
     // The file is read again for every dialog, so a test may append answers as it goes.
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    for (std::size_t i = 0; i <= cursor->next_line; ++i) {
-      if (!std::getline(in, line)) return std::nullopt;
-    }
+    auto content = platform::read_whole_file(file);
+    if (!content) return std::nullopt;
+    auto line = nth_line(content.value(), cursor->next_line);
+    if (!line) return std::nullopt;
     ++cursor->next_line;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) return std::nullopt;
-    return std::filesystem::path(line);
+    if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
+    if (line->empty()) return std::nullopt;
+    return std::filesystem::path(std::string(*line));
   };
 }
 
 std::optional<DialogRunner> dialog_runner_from_environment() {
-  const char* file = std::getenv(kDialogAnswersVariable);
-  if (file == nullptr || file[0] == '\0') return std::nullopt;
-  return answer_file_dialog_runner(file);
+  auto file = platform::environment_variable(kDialogAnswersVariable);
+  if (!file || file->empty()) return std::nullopt;
+  return answer_file_dialog_runner(*file);
 }
 
 }  // namespace tessel

@@ -84,13 +84,13 @@ Expected<std::string> pdf_write_temp_and_open(const std::string& suggested_file_
 }
 
 std::filesystem::path folder_to_show(const std::string& configured_path) {
-  std::error_code ec;
   std::filesystem::path folder = configured_path;
-  if (!std::filesystem::is_directory(configured_path, ec)) {
+  auto status = platform::file_status(folder);
+  if (!status || !status.value().folder) {
     if (auto parent = parent_path_text(configured_path)) folder = *parent;
   }
-  if (folder.empty()) return std::filesystem::current_path(ec);
-  return std::filesystem::absolute(folder, ec);
+  auto absolute = platform::absolute_path(folder);
+  return absolute ? absolute.value() : std::filesystem::path();
 }
 
 Status<> show_folder(const std::filesystem::path& folder) {

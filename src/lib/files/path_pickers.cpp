@@ -3,6 +3,7 @@
 #include "base/path_names.hpp"
 #include "lib/backup/backup.hpp"
 #include "lib/session/workspace_config.hpp"
+#include "platform/platform.hpp"
 
 namespace tessel {
 
@@ -42,8 +43,8 @@ std::optional<std::filesystem::path> data_file_start_folder(const std::optional<
 
 std::optional<std::filesystem::path> existing_folder(const std::optional<std::filesystem::path>& folder) {
   if (!folder) return std::nullopt;
-  std::error_code ec;
-  if (!std::filesystem::exists(*folder, ec) || ec) return std::nullopt;
+  auto exists = platform::path_exists(*folder);
+  if (!exists || !exists.value()) return std::nullopt;
   return folder;
 }
 

@@ -3,8 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <cstdlib>
 #include <vector>
+
+#include "platform/platform.hpp"
 
 namespace tessel::update {
 namespace {
@@ -83,7 +84,7 @@ RunningBuild running_build(std::string version) {
 #else
   build.arch = "unknown";
 #endif
-  build.bundle_type = std::getenv("APPIMAGE") ? "appimage" : "bin";
+  build.bundle_type = platform::environment_variable("APPIMAGE") ? "appimage" : "bin";
   return build;
 }
 

@@ -1,24 +1,15 @@
 #include "lib/update/updater.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 #include <curl/curl.h>
 #include <sodium.h>
 
+#include "base/path_names.hpp"
 #include "lib/update/minisign.hpp"
+#include "platform/platform.hpp"
 
 namespace tessel::update {
-namespace {
-
-std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-}  // namespace
 
 Status<> prepare_updater(const UpdaterSettings& settings) {
   if (sodium_init() < 0) return Status<>::failure("updater: the signature library could not start");
@@ -63,45 +54,19 @@ Expected<std::vector<std::uint8_t>> download_release(const UpdaterSettings& sett
 
 Expected<std::filesystem::path> installed_program_path() {
   using R = Expected<std::filesystem::path>;
-  if (const char* appimage = std::getenv("APPIMAGE"); appimage && *appimage) return std::filesystem::path(appimage);
-  std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return R::failure("could not find the running program: " + ec.message());
-  return self;
+  if (auto appimage = platform::environment_variable("APPIMAGE"); appimage && !appimage->empty())
+    return std::filesystem::path(*appimage);
+  auto self = platform::running_program_path();
+  if (!self) return R::failure("could not find the running program: " + self.error().message);
+  return self.value();
 }
 
 Status<> install_release(const std::vector<std::uint8_t>& verified_bytes, const std::filesystem::path& target) {
   using S = Status<>;
   if (verified_bytes.empty()) return S::failure("nothing was downloaded to install");
-  const auto folder = target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return S::failure(errno_text("could not write beside " + target.string()));
-  auto fail = [&](const std::string& what) {
-    std::string text = errno_text(what);
-    if (fd >= 0) close(fd);
-    unlink(temp.c_str());
-    return S::failure(text);
-  };
-  std::size_t written = 0;
-  while (written < verified_bytes.size()) {
-    ssize_t n = write(fd, verified_bytes.data() + written, verified_bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail("could not write the update");
-    written += static_cast<std::size_t>(n);
-  }
-  if (fchmod(fd, 0755) != 0) return fail("could not make the update executable");
-  if (fsync(fd) != 0) return fail("could not flush the update");
-  if (close(fd) != 0) {
-    fd = -1;
-    return fail("could not close the update");
-  }
-  fd = -1;
-  if (rename(temp.c_str(), target.c_str()) != 0) return fail("could not put the update in place");
-  if (int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  const std::string_view bytes(reinterpret_cast<const char*>(verified_bytes.data()), verified_bytes.size());
+  if (auto written = platform::write_file_replacing_with_mode(target, bytes, 0755); !written)
+    return S::failure("could not put the update in place at " + path_to_text(target) + ": " + written.error().message);
   return success<std::string>();
 }
 

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -82,14 +83,17 @@ Status<SysError> create_new_file(const std::filesystem::path& path, std::string_
   return ok();
 }
 
-Status<SysError> write_file_replacing(const std::filesystem::path& path, std::string_view bytes,
-                                      unsigned new_file_mode) {
+namespace {
+
+// Writes a whole new file beside `path` and renames it over it; `set_mode` gives the fresh
+// descriptor its permissions and answers the errno of a failure, or 0.
+template <class SetMode>
+Status<SysError> replace_with_new_file(const std::filesystem::path& path, std::string_view bytes, unsigned create_mode,
+                                       SetMode set_mode) {
   const std::filesystem::path temp = path.parent_path() / (".tessel-" + random_uuid_v4().substr(0, 8) + ".tmp");
-  struct stat old {};
-  const bool replaces = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  int err = write_new_file(temp, bytes, new_file_mode, [&](int fd) {
-    if (replaces) (void)::fchmod(fd, old.st_mode & 07777);
-  });
+  int mode_err = 0;
+  int err = write_new_file(temp, bytes, create_mode, [&](int fd) { mode_err = set_mode(fd); });
+  if (err == 0) err = mode_err;
   if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());
@@ -97,6 +101,25 @@ Status<SysError> write_file_replacing(const std::filesystem::path& path, std::st
   }
   sync_parent_folder(path);
   return ok();
+}
+
+}  // namespace
+
+Status<SysError> write_file_replacing(const std::filesystem::path& path, std::string_view bytes,
+                                      unsigned new_file_mode) {
+  struct stat old {};
+  const bool replaces = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  return replace_with_new_file(path, bytes, new_file_mode, [&](int fd) {
+    if (replaces) (void)::fchmod(fd, old.st_mode & 07777);
+    return 0;
+  });
+}
+
+Status<SysError> write_file_replacing_with_mode(const std::filesystem::path& path, std::string_view bytes,
+                                                unsigned mode) {
+  // Created for the owner only; the final mode is set once, on the descriptor, before any byte.
+  return replace_with_new_file(path, bytes, 0600,
+                               [&](int fd) { return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno; });
 }
 
 Status<SysError> hard_link(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -226,6 +249,35 @@ Status<SysError> create_folders(const std::filesystem::path& path) {
   std::filesystem::create_directories(path, ec);
   if (ec) return Status<SysError>::failure(sys_error(ec));
   return ok();
+}
+
+Expected<std::vector<std::string>, SysError> folder_entry_names(const std::filesystem::path& folder) {
+  using Result = Expected<std::vector<std::string>, SysError>;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return Result::failure(sys_error(errno));
+  std::vector<std::string> names;
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      err = errno;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  if (err != 0) return Result::failure(sys_error(err));
+  return names;
+}
+
+Expected<std::filesystem::path, SysError> absolute_path(const std::filesystem::path& path) {
+  using Result = Expected<std::filesystem::path, SysError>;
+  std::error_code ec;
+  auto absolute = path.empty() ? std::filesystem::current_path(ec) : std::filesystem::absolute(path, ec);
+  if (ec) return Result::failure(sys_error(ec));
+  return absolute;
 }
 
 void sync_parent_folder(const std::filesystem::path& path) {

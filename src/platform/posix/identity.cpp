@@ -67,4 +67,17 @@ bool process_alive(std::uint32_t pid) {
   return errno == EPERM;
 }
 
+std::optional<std::string> environment_variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+Expected<std::filesystem::path, SysError> running_program_path() {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return Expected<std::filesystem::path, SysError>::failure(sys_error(ec));
+  return self;
+}
+
 }  // namespace tessel::platform

@@ -9,6 +9,12 @@
 
 namespace tessel::platform {
 
+std::filesystem::path system_temp_folder() {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path("/tmp") : folder;
+}
+
 Status<SysError> ensure_private_folder(const std::filesystem::path& path) {
   if (::mkdir(path.c_str(), 0700) == 0) return Status<SysError>(Unit{});
   if (errno != EEXIST) return Status<SysError>::failure(sys_error(errno));
@@ -27,10 +33,7 @@ Expected<std::filesystem::path, SysError> user_temp_folder() {
       st.st_uid == ::getuid()) {
     folder = std::filesystem::path(runtime) / "tessel";
   } else {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    folder = base / ("tessel-" + std::to_string(::getuid()));
+    folder = system_temp_folder() / ("tessel-" + std::to_string(::getuid()));
   }
   auto made = ensure_private_folder(folder);
   if (!made) return Expected<std::filesystem::path, SysError>::failure(made.error());

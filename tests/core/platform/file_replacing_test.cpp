@@ -69,3 +69,22 @@ TEST(MoveToUnusedName, NeverReplacesAnotherFile) {
   EXPECT_EQ(read_file(dir / "free"), "new");
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"free", "taken"}));
 }
+
+TEST(WriteFileReplacingWithMode, ExactModeWhateverTheUmaskOrTheOldFile) {
+  TempDir dir;
+  const fs::path program = dir / "program";
+  const mode_t old_umask = ::umask(077);
+  ASSERT_TRUE(tessel::platform::write_file_replacing_with_mode(program, "first", 0755));
+  EXPECT_EQ(mode_of(program), 0755u);
+  ASSERT_EQ(::chmod(program.c_str(), 0600), 0);
+  ASSERT_TRUE(tessel::platform::write_file_replacing_with_mode(program, "second", 0755));
+  ::umask(old_umask);
+  EXPECT_EQ(read_file(program), "second");
+  EXPECT_EQ(mode_of(program), 0755u);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"program"});
+
+  fs::create_directories(dir / "taken" / "inner");
+  EXPECT_FALSE(tessel::platform::write_file_replacing_with_mode(dir / "taken", "bytes", 0755));
+  EXPECT_FALSE(tessel::platform::write_file_replacing_with_mode(dir / "missing" / "program", "bytes", 0755));
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"program", "taken"}));
+}
