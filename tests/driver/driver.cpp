@@ -33,9 +33,7 @@ int main() {
     } else if (auto call = tessel::read_command_call(line); !call) {
       answer = tessel::answer_error(call.error());
     } else {
-      const std::string& name = call.value().name;
-      auto found = tessel::dispatch_command(app, state, name, call.value().args);
-      answer = found ? std::move(*found) : tessel::answer_error("Command " + name + " not found");
+      answer = tessel::dispatch_command(app, state, call.value().name, call.value().args);
     }
     std::string out = tessel::answer_envelope_text(answer);
     out += '\n';

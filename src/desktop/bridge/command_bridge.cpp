@@ -93,12 +93,12 @@ void route_command(Shell& shell, const std::string& name, json args, AnswerFn an
   }
 
   auto mode = core_command_mode(name);
-  if (!mode) return answer(answer_error(command_not_found_text(name)));
+  // The table answers a name it does not know at once, touching nothing.
+  if (!mode) return answer(dispatch_command(shell.services, *shell.state, name, args));
 
   // The job answers through the main loop; the page's reply object is only touched there.
   auto job = [&shell, name, args = std::move(args), answer = std::move(answer)]() mutable {
-    auto result = dispatch_command(shell.services, *shell.state, name, args);
-    CommandAnswer out = result ? std::move(*result) : answer_error(command_not_found_text(name));
+    CommandAnswer out = dispatch_command(shell.services, *shell.state, name, args);
     run_on_main([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });
   };
   if (*mode == CommandMode::Async) {

@@ -151,10 +151,4 @@ void run_daily_backup(AppServices& app, RuntimeState& state) {
   }
 }
 
-Expected<BackupInfo> backup_create(AppServices& app, RuntimeState& state) {
-  auto made = create_backup(app, state, false);
-  if (!made) return Expected<BackupInfo>::failure(file_error_text(made.error()));
-  return std::move(made).value();
-}
-
 }  // namespace tessel

@@ -1,6 +1,6 @@
 #pragma once
 
-// Backups of the data file: by hand (backup_create) and once a day at start-up.
+// Backups of the data file: by hand and once a day at start-up.
 
 #include <filesystem>
 #include <string>
@@ -31,8 +31,5 @@ Expected<BackupInfo, FileError> create_backup(AppServices& app, RuntimeState& st
 // The start-up trigger: makes the automatic backup when the last one is at least a day old
 // (or unknown). Failures are only logged.
 void run_daily_backup(AppServices& app, RuntimeState& state);
-
-// The command: a manual backup, or the error's display text.
-Expected<BackupInfo> backup_create(AppServices& app, RuntimeState& state);
 
 }  // namespace tessel

@@ -205,14 +205,7 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
   snapshot.status = WorkspaceStatus::Ok;
   snapshot.status_message = "Copia restaurada";
   snapshot.schema = std::make_shared<const WorkspaceDocument>(std::move(loaded).value());
-  store_snapshot(state, snapshot);
   return Result(std::move(snapshot));
-}
-
-Expected<WorkspaceSnapshot> backup_restore(AppServices& app, RuntimeState& state, const std::string& path) {
-  auto restored = restore_backup(app, state, path);
-  if (!restored) return Expected<WorkspaceSnapshot>::failure(file_error_text(restored.error()));
-  return std::move(restored).value();
 }
 
 }  // namespace tessel

@@ -15,11 +15,9 @@
 
 namespace tessel {
 
-// SQLite backups (any extension) and JSON documents; the kind is told by the content.
+// SQLite backups (any extension) and JSON documents; the kind is told by the content. Answers
+// the snapshot of the restored file, "Copia restaurada".
 Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeState& state,
                                                       const std::string& backup_path);
-
-// The command: the snapshot with "Copia restaurada", or the error's display text.
-Expected<WorkspaceSnapshot> backup_restore(AppServices& app, RuntimeState& state, const std::string& path);
 
 }  // namespace tessel

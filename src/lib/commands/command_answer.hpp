@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "lib/session/snapshot.hpp"
 
 namespace tessel {
 
@@ -12,12 +15,24 @@ struct CommandAnswer {
   nlohmann::json value;  // when ok, unless `text` holds it
   std::string error;     // when !ok
   std::string text{};    // when ok: the value already written as JSON text (snapshots, BackupInfo)
+  // When the value is a snapshot: the record it was written from, which the command table
+  // keeps as the last snapshot for the commands whose entry says so.
+  std::optional<WorkspaceSnapshot> snapshot{};
 };
 
 inline CommandAnswer answer_value(nlohmann::json value) { return CommandAnswer{true, std::move(value), {}, {}}; }
 // A successful answer whose value is already written as JSON text.
 inline CommandAnswer answer_json_text(std::string text) { return CommandAnswer{true, nullptr, {}, std::move(text)}; }
 inline CommandAnswer answer_error(std::string text) { return CommandAnswer{false, nullptr, std::move(text), {}}; }
+// A dialog's answer: the chosen path, or null when the user cancelled.
+inline CommandAnswer answer_path_or_null(const std::optional<std::string>& path) {
+  return answer_value(path ? nlohmann::json(*path) : nlohmann::json(nullptr));
+}
+// A snapshot as the answer (the document is shared, not copied).
+inline CommandAnswer answer_snapshot(WorkspaceSnapshot snapshot) {
+  std::string text = snapshot_to_text(snapshot);
+  return CommandAnswer{true, nullptr, {}, std::move(text), std::move(snapshot)};
+}
 
 // The one text form in which an answer leaves the program, compact JSON:
 // {"ok":true,"value":V} or {"ok":false,"error":"T"}. The window's page and the test driver

@@ -4,13 +4,11 @@
 #include <exception>
 
 #include "base/text.hpp"
-#include "lib/commands/command_args.hpp"
-#include "lib/commands/service_commands.hpp"
+#include "lib/commands/backup_commands.hpp"
+#include "lib/commands/command_body.hpp"
+#include "lib/commands/document_commands.hpp"
 #include "lib/commands/workspace_commands.hpp"
 #include "lib/session/runtime_state.hpp"
-#include "lib/session/workspace_config.hpp"
-#include "model/storage_schema_json.hpp"
-#include "model/workspace_data_json.hpp"
 
 namespace tessel {
 
@@ -18,74 +16,37 @@ namespace {
 
 using nlohmann::json;
 
-using Body = CommandAnswer (*)(AppServices& app, RuntimeState& state, std::string_view command, const json& args);
-
 struct CommandEntry {
   std::string_view name;
   CommandMode mode;
-  Body body;
+  CommandBody body;
+  // Whether a snapshot answer becomes the last snapshot (which the dialogs read for their
+  // start folder).
+  bool keeps_snapshot;
 };
 
-CommandAnswer snapshot_answer(const WorkspaceSnapshot& snapshot) {
-  return answer_json_text(snapshot_to_text(snapshot));
-}
-
-CommandAnswer bootstrap(AppServices& app, RuntimeState& state, std::string_view, const json&) {
-  return snapshot_answer(workspace_bootstrap(app, state));
-}
-
-CommandAnswer get_snapshot(AppServices& app, RuntimeState& state, std::string_view, const json&) {
-  return snapshot_answer(workspace_get_snapshot(app, state));
-}
-
-CommandAnswer set_current_path(AppServices& app, RuntimeState& state, std::string_view command, const json& args) {
-  auto db_path = string_arg(command, args, "dbPath");
-  if (!db_path) return answer_error(db_path.error());
-  auto create = bool_arg(command, args, "createIfMissing");
-  if (!create) return answer_error(create.error());
-  return snapshot_answer(workspace_set_current_path(app, state, db_path.value(), create.value()));
-}
-
-CommandAnswer get_default_path(AppServices& app, RuntimeState&, std::string_view, const json&) {
-  auto path = default_workspace_path(app);
-  if (!path) return answer_error(file_error_text(path.error()));
-  return answer_value(path.value());
-}
-
-CommandAnswer save_schema(AppServices& app, RuntimeState& state, std::string_view command, const json& args) {
-  auto value = value_ref_arg(command, args, "schema");
-  if (!value) return answer_error(value.error());
-  auto parts = storage_schema_parts(*value.value());
-  if (!parts) return answer_error(invalid_args_text(command, "schema", parts.error()));
-  // The records are read once, straight from the call; a `data` that is no WorkspaceData is
-  // answered by the save itself (corrupt), after its checks.
-  return snapshot_answer(
-      workspace_save_schema(app, state, parts.value().schemaVersion, read_workspace_data(*parts.value().data)));
-}
-
-CommandAnswer release_lock(AppServices& app, RuntimeState& state, std::string_view, const json&) {
-  return snapshot_answer(workspace_release_lock(app, state));
-}
+constexpr bool kKeeps = true;
+constexpr bool kAnswers = false;
 
 // Every command the interface may call, with the body that answers it.
 constexpr std::array<CommandEntry, 17> kCommands{{
-    {"workspace_bootstrap", CommandMode::Sync, bootstrap},
-    {"workspace_get_snapshot", CommandMode::Sync, get_snapshot},
-    {"workspace_set_current_path", CommandMode::Sync, set_current_path},
-    {"workspace_get_default_path", CommandMode::Sync, get_default_path},
-    {"workspace_pick_save_path", CommandMode::Sync, command_workspace_pick_save_path},
-    {"pdf_write_file", CommandMode::Sync, command_pdf_write_file},
-    {"pdf_write_temp_and_open", CommandMode::Sync, command_pdf_write_temp_and_open},
-    {"workspace_pick_open_path", CommandMode::Sync, command_workspace_pick_open_path},
-    {"workspace_open_current_folder", CommandMode::Sync, command_workspace_open_current_folder},
-    {"backup_pick_folder", CommandMode::Sync, command_backup_pick_folder},
-    {"backup_pick_open_path", CommandMode::Sync, command_backup_pick_open_path},
-    {"backup_create", CommandMode::Sync, command_backup_create},
-    {"backup_restore", CommandMode::Sync, command_backup_restore},
-    {"workspace_save_schema", CommandMode::Sync, save_schema},
-    {"workspace_release_lock", CommandMode::Sync, release_lock},
-    {"read_image_bytes", CommandMode::Sync, command_read_image_bytes},
-    {"pdf_pick_save_path", CommandMode::Async, command_pdf_pick_save_path},
+    {"workspace_bootstrap", CommandMode::Sync, workspace_bootstrap, kKeeps},
+    {"workspace_get_snapshot", CommandMode::Sync, workspace_get_snapshot, kKeeps},
+    {"workspace_set_current_path", CommandMode::Sync, workspace_set_current_path, kKeeps},
+    {"workspace_get_default_path", CommandMode::Sync, workspace_get_default_path, kAnswers},
+    {"workspace_pick_save_path", CommandMode::Sync, workspace_pick_save_path, kAnswers},
+    {"pdf_write_file", CommandMode::Sync, pdf_write_file, kAnswers},
+    {"pdf_write_temp_and_open", CommandMode::Sync, pdf_write_temp_and_open, kAnswers},
+    {"workspace_pick_open_path", CommandMode::Sync, workspace_pick_open_path, kAnswers},
+    {"workspace_open_current_folder", CommandMode::Sync, workspace_open_current_folder, kAnswers},
+    {"backup_pick_folder", CommandMode::Sync, backup_pick_folder, kAnswers},
+    {"backup_pick_open_path", CommandMode::Sync, backup_pick_open_path, kAnswers},
+    {"backup_create", CommandMode::Sync, backup_create, kAnswers},
+    {"backup_restore", CommandMode::Sync, backup_restore, kKeeps},
+    {"workspace_save_schema", CommandMode::Sync, workspace_save_schema, kKeeps},
+    {"workspace_release_lock", CommandMode::Sync, workspace_release_lock, kKeeps},
+    {"read_image_bytes", CommandMode::Sync, read_image_bytes, kAnswers},
+    {"pdf_pick_save_path", CommandMode::Async, pdf_pick_save_path, kAnswers},
 }};
 
 const CommandEntry* find_command(std::string_view name) {
@@ -93,6 +54,19 @@ const CommandEntry* find_command(std::string_view name) {
     if (entry.name == name) return &entry;
   }
   return nullptr;
+}
+
+template <class Run>
+CommandAnswer answer_entry(const CommandEntry& entry, RuntimeState& state, Run&& run) {
+  CommandAnswer answer;
+  try {
+    answer = run();
+  } catch (const std::exception& e) {
+    // Nothing may cross the bridge as an exception; the answer carries the failure instead.
+    return answer_error(std::string("Error interno: ") + e.what());
+  }
+  if (entry.keeps_snapshot && answer.snapshot) store_snapshot(state, *answer.snapshot);
+  return answer;
 }
 
 }  // namespace
@@ -103,24 +77,14 @@ std::optional<CommandMode> core_command_mode(std::string_view name) {
 }
 
 CommandAnswer dispatch_save_call(AppServices& app, RuntimeState& state, SaveCall&& call) {
-  try {
-    return snapshot_answer(
-        workspace_save_schema(app, state, call.schemaVersion, Expected<WorkspaceData>(std::move(call.data))));
-  } catch (const std::exception& e) {
-    return answer_error(std::string("Error interno: ") + e.what());
-  }
+  static const CommandEntry& entry = *find_command("workspace_save_schema");
+  return answer_entry(entry, state, [&] { return workspace_save_schema(app, state, std::move(call)); });
 }
 
-std::optional<CommandAnswer> dispatch_command(AppServices& app, RuntimeState& state, std::string_view name,
-                                              const json& args) {
+CommandAnswer dispatch_command(AppServices& app, RuntimeState& state, std::string_view name, const json& args) {
   const auto* entry = find_command(name);
-  if (!entry) return std::nullopt;
-  try {
-    return entry->body(app, state, entry->name, args);
-  } catch (const std::exception& e) {
-    // Nothing may cross the bridge as an exception; the answer carries the failure instead.
-    return answer_error(std::string("Error interno: ") + e.what());
-  }
+  if (!entry) return answer_error(fill("Command {} not found", {name}));
+  return answer_entry(*entry, state, [&] { return entry->body(app, state, entry->name, args); });
 }
 
 }  // namespace tessel

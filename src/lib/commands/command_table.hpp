@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -16,17 +15,18 @@ struct RuntimeState;
 
 enum class CommandMode { Sync, Async };
 
-// The mode of a core command, or nullopt when the name is not in the table
-// (the caller then rejects the call with "Command {} not found").
+// The mode of a core command, or nullopt when the name is not in the table.
 std::optional<CommandMode> core_command_mode(std::string_view name);
 
-// Decodes the arguments, runs the body and encodes its answer. Never throws.
-// Returns nullopt when the name is not a core command. Async commands may be called
-// from any thread; the caller decides where they run.
-// Runs the save on a call already read into records (read_save_call). Never throws.
-CommandAnswer dispatch_save_call(AppServices& app, RuntimeState& state, SaveCall&& call);
+// Answers one call: decodes the arguments, runs the body, keeps a snapshot answer as the last
+// snapshot where the command's entry says so, and encodes the answer. A name that is not in
+// the table (matched exactly, case included) is answered "Command {} not found" and touches
+// nothing. Never throws. Async commands may be called from any thread; the caller decides
+// where they run.
+CommandAnswer dispatch_command(AppServices& app, RuntimeState& state, std::string_view name,
+                               const nlohmann::json& args);
 
-std::optional<CommandAnswer> dispatch_command(AppServices& app, RuntimeState& state, std::string_view name,
-                                              const nlohmann::json& args);
+// The same for a save call already read into records (read_save_call).
+CommandAnswer dispatch_save_call(AppServices& app, RuntimeState& state, SaveCall&& call);
 
 }  // namespace tessel

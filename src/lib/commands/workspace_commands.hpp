@@ -1,32 +1,33 @@
 #pragma once
 
-#include <string>
+// The workspace commands: the open data file, its path and its folder. The snapshot answers
+// carry any failure inside themselves.
 
-#include "lib/session/runtime_state.hpp"
-#include "lib/session/services.hpp"
-#include "lib/session/snapshot.hpp"
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/commands/command_body.hpp"
 #include "model/records.hpp"
+#include "model/save_call_reader.hpp"
 
 namespace tessel {
 
-// The workspace commands. Each answers a snapshot that carries any failure, and keeps a
-// copy of it as the last snapshot.
-
 // Opens the current data file at start-up; after a successful open, the daily backup.
-WorkspaceSnapshot workspace_bootstrap(AppServices& app, RuntimeState& state);
+CommandAnswer workspace_bootstrap(AppServices&, RuntimeState&, std::string_view, const nlohmann::json&);
 // Opens the current data file again and reloads it.
-WorkspaceSnapshot workspace_get_snapshot(AppServices& app, RuntimeState& state);
+CommandAnswer workspace_get_snapshot(AppServices&, RuntimeState&, std::string_view, const nlohmann::json&);
 // Opens another data file; it becomes the configured one only when the open succeeded.
-WorkspaceSnapshot workspace_set_current_path(AppServices& app, RuntimeState& state, const std::string& db_path,
-                                             bool create_if_missing);
+CommandAnswer workspace_set_current_path(AppServices&, RuntimeState&, std::string_view, const nlohmann::json&);
+CommandAnswer workspace_get_default_path(AppServices&, RuntimeState&, std::string_view, const nlohmann::json&);
+// Replaces the data file's content with the document `schema`.
+CommandAnswer workspace_save_schema(AppServices&, RuntimeState&, std::string_view, const nlohmann::json&);
+// The same for a save call already read into records (read_save_call).
+CommandAnswer workspace_save_schema(AppServices& app, RuntimeState& state, SaveCall&& call);
 // Closes the session: connection closed, lock file released. Answers `blocked` "Lock liberado".
-WorkspaceSnapshot workspace_release_lock(AppServices& app, RuntimeState& state);
-// Replaces the data file's content with the document, once the session is seen to own the
-// configured file's lock.
-WorkspaceSnapshot workspace_save_schema(AppServices& app, RuntimeState& state, const StorageSchema& schema);
-// The same with the document's records already read from it, or the reader's refusal, which
-// the save answers as corrupt once its checks have passed.
-WorkspaceSnapshot workspace_save_schema(AppServices& app, RuntimeState& state, std::uint32_t schema_version,
-                                        Expected<WorkspaceData> data);
+CommandAnswer workspace_release_lock(AppServices&, RuntimeState&, std::string_view, const nlohmann::json&);
+CommandAnswer workspace_pick_save_path(AppServices&, RuntimeState&, std::string_view, const nlohmann::json&);
+CommandAnswer workspace_pick_open_path(AppServices&, RuntimeState&, std::string_view, const nlohmann::json&);
+CommandAnswer workspace_open_current_folder(AppServices&, RuntimeState&, std::string_view, const nlohmann::json&);
 
 }  // namespace tessel

@@ -16,14 +16,14 @@ std::string_view as_text(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-Status<> pdf_write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+Status<> write_pdf_file(const std::string& path, std::span<const std::uint8_t> bytes) {
   // A document that replaces another keeps the permissions the user gave the old one.
   auto written = platform::write_file_replacing(ensure_pdf_extension(path), as_text(bytes), 0666);
   if (!written) return Status<>::failure(written.error().message);
   return success<std::string>();
 }
 
-Expected<std::vector<std::uint8_t>> read_image_bytes(const std::string& path) {
+Expected<std::vector<std::uint8_t>> read_image_file(const std::string& path) {
   // Far above any real logo; the bytes cross the bridge as a JSON array of numbers.
   constexpr std::size_t kMaxImageBytes = std::size_t{20} << 20;
   auto content = platform::read_whole_file(path, kMaxImageBytes);
@@ -55,7 +55,7 @@ std::string temp_document_name(const std::string& suggested_file_name) {
   return name ? std::string(*name) : fallback;
 }
 
-Expected<std::string> pdf_write_temp_and_open(const std::string& suggested_file_name,
+Expected<std::string> write_and_open_temp_pdf(const std::string& suggested_file_name,
                                               std::span<const std::uint8_t> bytes) {
   auto folder = temp_documents_folder();
   if (!folder) return Expected<std::string>::failure(folder.error());
@@ -99,7 +99,7 @@ Status<> show_folder(const std::filesystem::path& folder) {
   return Status<>::failure("IO error");
 }
 
-Status<> workspace_open_current_folder(AppServices& app) {
+Status<> show_data_file_folder(AppServices& app) {
   auto configured = read_workspace_config(app);
   if (!configured) return Status<>::failure(file_error_text(configured.error()));
   return show_folder(folder_to_show(configured.value()));

@@ -17,15 +17,15 @@ namespace tessel {
 // Writes the document to `path` with the pdf extension ensured. The bytes go to a temporary
 // file beside the target, which is then renamed over it: a failed write leaves any existing
 // document as it was. Failure: the system's description of the error.
-Status<> pdf_write_file(const std::string& path, std::span<const std::uint8_t> bytes);
+Status<> write_pdf_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Writes the document under a fresh name in the user's private folder of temporary documents
 // and hands it to the desktop's default viewer. Answers the written path.
-Expected<std::string> pdf_write_temp_and_open(const std::string& suggested_file_name,
+Expected<std::string> write_and_open_temp_pdf(const std::string& suggested_file_name,
                                               std::span<const std::uint8_t> bytes);
 
 // The whole file, unchanged path.
-Expected<std::vector<std::uint8_t>> read_image_bytes(const std::string& path);
+Expected<std::vector<std::uint8_t>> read_image_file(const std::string& path);
 
 // The folder where temporary documents are written (created when missing).
 Expected<std::filesystem::path> temp_documents_folder();
@@ -41,8 +41,8 @@ std::filesystem::path folder_to_show(const std::string& configured_path);
 // Shows a folder in the desktop's file manager. Failure answers "IO error".
 Status<> show_folder(const std::filesystem::path& folder);
 
-// The command: shows the folder of the configured data file. Failure: the display text of the
+// Shows the folder of the configured data file. Failure: the display text of the
 // configuration's error, or "IO error".
-Status<> workspace_open_current_folder(AppServices& app);
+Status<> show_data_file_folder(AppServices& app);
 
 }  // namespace tessel

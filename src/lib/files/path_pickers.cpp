@@ -76,25 +76,25 @@ std::filesystem::path backup_dialog_defaults(AppServices& app) {
   return folder ? folder.value() : default_backup_folder(app, data_path);
 }
 
-std::optional<std::string> workspace_pick_open_path(AppServices& app, RuntimeState& state) {
+std::optional<std::string> pick_data_file_to_open(AppServices& app, RuntimeState& state) {
   return show_dialog(app.dialogs, workspace_open_dialog_request(data_file_dialog_folder(app, state)));
 }
 
-std::optional<std::string> workspace_pick_save_path(AppServices& app, RuntimeState& state) {
+std::optional<std::string> pick_data_file_to_save(AppServices& app, RuntimeState& state) {
   auto chosen = show_dialog(app.dialogs, workspace_save_dialog_request(data_file_dialog_folder(app, state)));
   if (!chosen) return std::nullopt;
   return ensure_extension(*chosen, "tessel");
 }
 
-std::optional<std::string> backup_pick_folder(AppServices& app) {
+std::optional<std::string> pick_backup_folder(AppServices& app) {
   return show_dialog(app.dialogs, backup_folder_dialog_request(existing_folder(backup_dialog_defaults(app))));
 }
 
-std::optional<std::string> backup_pick_open_path(AppServices& app) {
+std::optional<std::string> pick_backup_file(AppServices& app) {
   return show_dialog(app.dialogs, backup_open_dialog_request(existing_folder(backup_dialog_defaults(app))));
 }
 
-std::optional<std::string> pdf_pick_save_path(AppServices& app, RuntimeState& state,
+std::optional<std::string> pick_pdf_save_path(AppServices& app, RuntimeState& state,
                                               const std::string& suggested_file_name) {
   auto chosen =
       show_dialog(app.dialogs, pdf_save_dialog_request(data_file_dialog_folder(app, state), suggested_file_name));

@@ -38,12 +38,12 @@ std::optional<std::string> show_dialog(const DialogRunner& runner, const DialogR
 // one, for the configured data path ("mi-taller.tessel" when config.json cannot be read).
 std::filesystem::path backup_dialog_defaults(AppServices& app);
 
-// The five dialog commands: the chosen path as text, or nullopt (a cancel, or no dialog shown).
-std::optional<std::string> workspace_pick_open_path(AppServices& app, RuntimeState& state);
-std::optional<std::string> workspace_pick_save_path(AppServices& app, RuntimeState& state);
-std::optional<std::string> backup_pick_folder(AppServices& app);
-std::optional<std::string> backup_pick_open_path(AppServices& app);
-std::optional<std::string> pdf_pick_save_path(AppServices& app, RuntimeState& state,
+// The five pickers behind the dialog commands: the chosen path as text, or nullopt (a cancel, or no dialog shown).
+std::optional<std::string> pick_data_file_to_open(AppServices& app, RuntimeState& state);
+std::optional<std::string> pick_data_file_to_save(AppServices& app, RuntimeState& state);
+std::optional<std::string> pick_backup_folder(AppServices& app);
+std::optional<std::string> pick_backup_file(AppServices& app);
+std::optional<std::string> pick_pdf_save_path(AppServices& app, RuntimeState& state,
                                               const std::string& suggested_file_name);
 
 }  // namespace tessel

@@ -265,9 +265,9 @@ WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, cons
   return answer;
 }
 
-WorkspaceSnapshot bootstrap_workspace(AppServices& app, RuntimeState& state) {
+Expected<WorkspaceSnapshot, FileError> bootstrap_workspace(AppServices& app, RuntimeState& state) {
   auto configured = read_workspace_config(app);
-  if (!configured) return snapshot_from_error("", "", configured.error());
+  if (!configured) return Expected<WorkspaceSnapshot, FileError>::failure(configured.error());
 
   std::string path = trimmed(configured.value());
   auto default_path = default_workspace_path(app);
@@ -284,9 +284,7 @@ WorkspaceSnapshot bootstrap_workspace(AppServices& app, RuntimeState& state) {
         same_path(path, default_path.value()) || (folder && same_path(path, folder.value() / kDefaultDataFileName));
   }
 
-  WorkspaceSnapshot answer = open_workspace(app, state, path, path, is_default);
-  store_snapshot(state, answer);
-  return answer;
+  return open_workspace(app, state, path, path, is_default);
 }
 
 }  // namespace tessel

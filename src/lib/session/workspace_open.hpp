@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/file_error.hpp"
+#include "base/result.hpp"
 #include "lib/session/runtime_state.hpp"
 #include "lib/session/services.hpp"
 #include "lib/session/snapshot.hpp"
@@ -16,7 +18,8 @@ WorkspaceSnapshot open_workspace(AppServices& app, RuntimeState& state, const st
 
 // Opens the configured data file, or the default one when none is configured. Only the
 // default data file is created when missing: a configured file that has gone away (an
-// unmounted share, a moved file) is reported, not silently replaced by an empty one.
-WorkspaceSnapshot bootstrap_workspace(AppServices& app, RuntimeState& state);
+// unmounted share, a moved file) is reported, not silently replaced by an empty one. Fails
+// only when config.json cannot be read.
+Expected<WorkspaceSnapshot, FileError> bootstrap_workspace(AppServices& app, RuntimeState& state);
 
 }  // namespace tessel

@@ -157,18 +157,19 @@ TEST(CreateBackup, FolderFromSettingsJsonOtherFormsAndFailures) {
 
   // No data file.
   fs::remove(f.data_path);
-  auto missing = tessel::backup_create(f.app, f.state);
+  auto missing = tessel::create_backup(f.app, f.state, false);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "Archivo no encontrado");
+  EXPECT_EQ(tessel::file_error_text(missing.error()), "Archivo no encontrado");
 
   // A backup folder that cannot be created (a file stands in its way).
   write_file(f.data_path, "{}");
   write_file(f.dir / "blocker", "");
   write_file(f.settings_file(), json({{"settings", {{"backup_folder", (f.dir / "blocker" / "x").string()}}}}).dump());
-  auto blocked = tessel::backup_create(f.app, f.state);
+  auto blocked = tessel::create_backup(f.app, f.state, false);
   ASSERT_FALSE(blocked);
-  EXPECT_EQ(blocked.error(), "Error de E/S: No se pudo crear la carpeta de backup '" +
-                                 (f.dir / "blocker" / "x").string() + "': Not a directory (os error 20)");
+  EXPECT_EQ(tessel::file_error_text(blocked.error()), "Error de E/S: No se pudo crear la carpeta de backup '" +
+                                                          (f.dir / "blocker" / "x").string() +
+                                                          "': Not a directory (os error 20)");
 }
 
 TEST(DailyBackup, MadeOnceADayKeepingEveryOtherSetting) {

@@ -95,8 +95,8 @@ TEST(Restore, BackupThenRestoreLosesNothingAndKeepsTheSessionLock) {
   f.save(workspace_with_clients({"Carla"}));
   const std::string lock_before = read_file(f.lock_path());
 
-  auto restored = tessel::backup_restore(f.app, f.state, backup.value().path);
-  ASSERT_TRUE(restored) << restored.error();
+  auto restored = tessel::restore_backup(f.app, f.state, backup.value().path);
+  ASSERT_TRUE(restored) << tessel::file_error_text(restored.error());
   const json answer = tessel::snapshot_to_json(restored.value());
   EXPECT_EQ(answer["status"], "ok");
   EXPECT_EQ(answer["statusMessage"], "Copia restaurada");
@@ -107,16 +107,13 @@ TEST(Restore, BackupThenRestoreLosesNothingAndKeepsTheSessionLock) {
   EXPECT_EQ(f.names_on_disk(), (std::vector<std::string>{"Ana", "Bea"}));
   EXPECT_EQ(read_file(f.lock_path()), lock_before);
   EXPECT_TRUE(f.leftovers().empty());
-  auto last = tessel::last_snapshot_copy(f.state);
-  ASSERT_TRUE(last);
-  EXPECT_EQ(last->status_message, "Copia restaurada");
 
   // The session goes on with the restored file.
   f.save(workspace_with_clients({"Ana", "Bea", "Dora"}));
   EXPECT_EQ(f.names_on_disk(), (std::vector<std::string>{"Ana", "Bea", "Dora"}));
 
   // The data file itself chosen as the backup: what it holds, its newest changes included.
-  ASSERT_TRUE(tessel::backup_restore(f.app, f.state, f.data_path.string()));
+  ASSERT_TRUE(tessel::restore_backup(f.app, f.state, f.data_path.string()));
   EXPECT_EQ(f.names_on_disk(), (std::vector<std::string>{"Ana", "Bea", "Dora"}));
 }
 
@@ -147,9 +144,10 @@ TEST(Restore, BadBackupsLeaveTheCurrentDataIntact) {
       {"missing.tesselbackup", "Archivo no encontrado"},
   };
   for (const auto& [name, prefix] : cases) {
-    auto restored = tessel::backup_restore(f.app, f.state, (f.dir / name).string());
+    auto restored = tessel::restore_backup(f.app, f.state, (f.dir / name).string());
     ASSERT_FALSE(restored) << name;
-    EXPECT_EQ(restored.error().rfind(prefix, 0), 0u) << name << ": " << restored.error();
+    const std::string text = tessel::file_error_text(restored.error());
+    EXPECT_EQ(text.rfind(prefix, 0), 0u) << name << ": " << text;
     EXPECT_EQ(f.names_on_disk(), std::vector<std::string>{"Bea"}) << name;
     EXPECT_EQ(read_file(f.lock_path()), lock_before) << name;
     EXPECT_TRUE(f.leftovers().empty()) << name;
@@ -165,8 +163,8 @@ TEST(Restore, JsonBackupBecomesTheDataFile) {
   f.save(workspace_with_clients({"Ana"}));
   write_file(f.dir / "old.zqbackup", tessel::storage_schema_to_text(workspace_with_clients({"Eva", "Flor"})));
 
-  auto restored = tessel::backup_restore(f.app, f.state, (f.dir / "old.zqbackup").string());
-  ASSERT_TRUE(restored) << restored.error();
+  auto restored = tessel::restore_backup(f.app, f.state, (f.dir / "old.zqbackup").string());
+  ASSERT_TRUE(restored) << tessel::file_error_text(restored.error());
   EXPECT_EQ(client_names(tessel::snapshot_to_json(restored.value())["schema"]),
             (std::vector<std::string>{"Eva", "Flor"}));
   EXPECT_EQ(f.names_on_disk(), (std::vector<std::string>{"Eva", "Flor"}));
@@ -188,9 +186,9 @@ TEST(Restore, ForeignLockStopsTheRestoreBeforeAnySwap) {
   tessel::LockFileData holder{"maria", "PC-TALLER", tessel::now_rfc3339(), "1.6.2", 4242, "token-of-someone-else"};
   write_file(f.lock_path(), tessel::lock_file_data_to_json(holder));
 
-  auto restored = tessel::backup_restore(f.app, f.state, (f.dir / "b.json").string());
+  auto restored = tessel::restore_backup(f.app, f.state, (f.dir / "b.json").string());
   ASSERT_FALSE(restored);
-  EXPECT_EQ(restored.error(), "Archivo bloqueado");
+  EXPECT_EQ(tessel::file_error_text(restored.error()), "Archivo bloqueado");
   EXPECT_EQ(f.names_on_disk(), std::vector<std::string>{"Ana"});
   EXPECT_EQ(read_file(f.lock_path()), tessel::lock_file_data_to_json(holder));
   EXPECT_TRUE(f.leftovers().empty());

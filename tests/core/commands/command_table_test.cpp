@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "lib/commands/command_args.hpp"
 #include "lib/commands/command_table.hpp"
 #include "lib/session/runtime_state.hpp"
@@ -13,10 +15,49 @@ using nlohmann::json;
 TEST(CommandTable, NamesMatchExactly) {
   EXPECT_EQ(core_command_mode("workspace_release_lock"), CommandMode::Sync);
   EXPECT_EQ(core_command_mode("pdf_pick_save_path"), CommandMode::Async);
+  EXPECT_FALSE(core_command_mode("Workspace_release_lock"));
   AppServices app;
   RuntimeState state;
-  EXPECT_FALSE(dispatch_command(app, state, "Workspace_release_lock", json::object()));
-  EXPECT_FALSE(dispatch_command(app, state, "workspace_release_lock ", json::object()));
+  for (const char* name : {"Workspace_release_lock", "workspace_release_lock ", ""}) {
+    auto a = dispatch_command(app, state, name, json::object());
+    EXPECT_FALSE(a.ok) << name;
+    EXPECT_EQ(a.error, std::string("Command ") + name + " not found");
+  }
+  EXPECT_FALSE(last_snapshot_copy(state));
+}
+
+// The snapshot commands keep their answer as the last snapshot (the dialogs start from it);
+// the others leave it alone, and so does a start-up that cannot read config.json.
+TEST(CommandTable, SnapshotAnswersBecomeTheLastSnapshot) {
+  testing::TempDir dir;
+  testing::ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
+  AppServices app;
+  RuntimeState state;
+  auto last_status = [&] {
+    auto last = last_snapshot_copy(state);
+    return last ? std::string(workspace_status_text(last->status)) + " " + last->status_message.value_or("")
+                : std::string("none");
+  };
+  ASSERT_TRUE(dispatch_command(app, state, "workspace_bootstrap", json::object()).ok);
+  EXPECT_EQ(last_status(), "ok OK");
+  ASSERT_TRUE(dispatch_command(app, state, "workspace_release_lock", json::object()).ok);
+  EXPECT_EQ(last_status(), "blocked Lock liberado");
+  ASSERT_TRUE(dispatch_command(app, state, "workspace_get_default_path", json::object()).ok);
+  ASSERT_FALSE(dispatch_command(app, state, "backup_restore", json{{"path", (dir / "none.tesselbackup").string()}}).ok);
+  EXPECT_EQ(last_status(), "blocked Lock liberado");
+
+  // A folder in the place of config.json: it cannot be read.
+  const auto config = dir / "com.pelmorant.tessel" / "config.json";
+  std::filesystem::remove(config);
+  std::filesystem::create_directory(config);
+  auto unread = dispatch_command(app, state, "workspace_bootstrap", json::object());
+  ASSERT_TRUE(unread.ok);
+  EXPECT_NE(json::parse(unread.text)["status"], "ok") << unread.text;
+  EXPECT_EQ(last_status(), "blocked Lock liberado");
+  auto again = dispatch_command(app, state, "workspace_get_snapshot", json::object());
+  ASSERT_TRUE(again.snapshot);
+  EXPECT_EQ(last_status(), std::string(workspace_status_text(again.snapshot->status)) + " " +
+                               again.snapshot->status_message.value_or(""));
 }
 
 // The one form in which every answer leaves the program, for the window's page and the driver.
@@ -80,8 +121,8 @@ TEST(CommandTable, DefaultPathAnswersText) {
   AppServices app;
   RuntimeState state;
   auto a = dispatch_command(app, state, "workspace_get_default_path", json::object());
-  ASSERT_TRUE(a && a->ok);
-  EXPECT_EQ(a->value, (dir / "com.pelmorant.tessel" / "mi-taller.tessel").string());
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(a.value, (dir / "com.pelmorant.tessel" / "mi-taller.tessel").string());
 }
 
 }  // namespace

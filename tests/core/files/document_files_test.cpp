@@ -76,17 +76,17 @@ TEST(PathNames, ParentsAndTextForms) {
 
 TEST(PdfWriteFile, WritesReplacesAndReportsMissingFolders) {
   TempDir dir;
-  ASSERT_TRUE(tessel::pdf_write_file((dir / "informe.txt").string(), bytes_of("%PDF-1 one")));
+  ASSERT_TRUE(tessel::write_pdf_file((dir / "informe.txt").string(), bytes_of("%PDF-1 one")));
   EXPECT_EQ(read_file(dir / "informe.pdf"), "%PDF-1 one");
   EXPECT_FALSE(fs::exists(dir / "informe.txt"));
 
-  ASSERT_TRUE(tessel::pdf_write_file((dir / "informe.pdf").string(), bytes_of("%PDF-1 two")));
+  ASSERT_TRUE(tessel::write_pdf_file((dir / "informe.pdf").string(), bytes_of("%PDF-1 two")));
   EXPECT_EQ(read_file(dir / "informe.pdf"), "%PDF-1 two");
-  ASSERT_TRUE(tessel::pdf_write_file((dir / "Informe.PDF").string(), bytes_of("upper")));
+  ASSERT_TRUE(tessel::write_pdf_file((dir / "Informe.PDF").string(), bytes_of("upper")));
   EXPECT_EQ(read_file(dir / "Informe.PDF"), "upper");
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Informe.PDF", "informe.pdf"}));
 
-  auto missing = tessel::pdf_write_file((dir / "no-such-folder" / "x.pdf").string(), bytes_of("x"));
+  auto missing = tessel::write_pdf_file((dir / "no-such-folder" / "x.pdf").string(), bytes_of("x"));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
   EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
@@ -104,7 +104,7 @@ TEST(PdfWriteFile, FailedWriteKeepsTheOldDocument) {
   struct rlimit small = old_limit;
   small.rlim_cur = 4;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto result = tessel::pdf_write_file((dir / "informe.pdf").string(), bytes_of("a much longer new document"));
+  auto result = tessel::write_pdf_file((dir / "informe.pdf").string(), bytes_of("a much longer new document"));
   setrlimit(RLIMIT_FSIZE, &old_limit);
   signal(SIGXFSZ, old_handler);
 
@@ -120,17 +120,17 @@ TEST(ReadImageBytes, AnswersEveryByteOrTheSystemError) {
   std::string binary("\x89PNG\r\n\x1a\n\0\xff", 10);
   write_file(dir / "logo.png", binary);
 
-  auto empty = tessel::read_image_bytes((dir / "empty.png").string());
+  auto empty = tessel::read_image_file((dir / "empty.png").string());
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty.value().empty());
-  auto logo = tessel::read_image_bytes((dir / "logo.png").string());
+  auto logo = tessel::read_image_file((dir / "logo.png").string());
   ASSERT_TRUE(logo);
   EXPECT_EQ(logo.value(), bytes_of(binary));
 
-  auto missing = tessel::read_image_bytes((dir / "none.png").string());
+  auto missing = tessel::read_image_file((dir / "none.png").string());
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
-  auto folder = tessel::read_image_bytes(dir.path().string());
+  auto folder = tessel::read_image_file(dir.path().string());
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
 }
@@ -192,7 +192,7 @@ TEST(TempDocuments, WritesAndHandsTheFileToTheOpenerAsOneArgument) {
   {
     // Ours comes first; the rest of PATH is there for the stand-in's own tools.
     ScopedEnv path("PATH", (dir / "bin").string() + ":/usr/bin:/bin");
-    auto written = tessel::pdf_write_temp_and_open("informes/Presupuesto & co; touch x | y", bytes_of("%PDF"));
+    auto written = tessel::write_and_open_temp_pdf("informes/Presupuesto & co; touch x | y", bytes_of("%PDF"));
     ASSERT_TRUE(written) << written.error();
     const fs::path file = written.value();
     EXPECT_EQ(file.parent_path(), dir / "run" / "tessel" / "print");
@@ -206,7 +206,7 @@ TEST(TempDocuments, WritesAndHandsTheFileToTheOpenerAsOneArgument) {
   }
   {
     ScopedEnv path("PATH", (dir / "nobin").string());
-    auto failed = tessel::pdf_write_temp_and_open("", bytes_of("%PDF"));
+    auto failed = tessel::write_and_open_temp_pdf("", bytes_of("%PDF"));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().rfind("No se pudo abrir el PDF con el visor del sistema. gio error: ", 0), 0u)
         << failed.error();

@@ -99,28 +99,28 @@ struct DialogFixture {
 TEST(DialogCommands, DataFileDialogsStartWhereTheDataFileIs) {
   DialogFixture f;
   // Nothing opened and no config.json: no start folder, and config.json now holds an empty path.
-  EXPECT_EQ(tessel::workspace_pick_open_path(f.app, f.state), std::nullopt);
+  EXPECT_EQ(tessel::pick_data_file_to_open(f.app, f.state), std::nullopt);
   EXPECT_FALSE(f.requests.back().start_folder);
   EXPECT_EQ(read_file(f.app.app_data_dir / "config.json"), "{\n  \"dbPath\": \"\"\n}");
 
   fs::create_directories(f.dir / "snap");
   fs::create_directories(f.dir / "conf");
   f.last_answer_about((f.dir / "snap" / "a.tessel").string());
-  tessel::workspace_pick_open_path(f.app, f.state);
+  tessel::pick_data_file_to_open(f.app, f.state);
   EXPECT_EQ(f.requests.back().start_folder, f.dir / "snap");
 
   f.configure((f.dir / "conf" / "b.tessel").string());
-  tessel::pdf_pick_save_path(f.app, f.state, "Presupuesto");
+  tessel::pick_pdf_save_path(f.app, f.state, "Presupuesto");
   EXPECT_EQ(f.requests.back().start_folder, f.dir / "conf");
   EXPECT_EQ(f.requests.back().suggested_name, "Presupuesto");
 
   // The configured file's folder wins even when it does not exist; then there is no start folder.
   f.configure((f.dir / "gone" / "b.tessel").string());
-  tessel::workspace_pick_save_path(f.app, f.state);
+  tessel::pick_data_file_to_save(f.app, f.state);
   EXPECT_FALSE(f.requests.back().start_folder);
 
   f.configure("b.tessel");
-  tessel::workspace_pick_save_path(f.app, f.state);
+  tessel::pick_data_file_to_save(f.app, f.state);
   EXPECT_FALSE(f.requests.back().start_folder);
   EXPECT_EQ(f.requests.back().suggested_name, "mi-taller.tessel");
 }
@@ -131,18 +131,18 @@ TEST(DialogCommands, AnswersAreAdjustedByTheirDialog) {
       {"/d/nuevo", "/d/nuevo.tessel"}, {"/d/NUEVO.TESSEL", "/d/NUEVO.TESSEL"}, {"/d/nuevo.txt", "/d/nuevo.tessel"}};
   for (const auto& [chosen, answer] : save_cases) {
     f.answers = {fs::path(chosen)};
-    EXPECT_EQ(tessel::workspace_pick_save_path(f.app, f.state), answer);
+    EXPECT_EQ(tessel::pick_data_file_to_save(f.app, f.state), answer);
   }
   f.answers = {fs::path("/d/informe")};
-  EXPECT_EQ(tessel::pdf_pick_save_path(f.app, f.state, ""), "/d/informe.pdf");
+  EXPECT_EQ(tessel::pick_pdf_save_path(f.app, f.state, ""), "/d/informe.pdf");
   EXPECT_EQ(f.requests.back().suggested_name, "");
   // Open dialogs answer what was chosen, unchecked.
   f.answers = {fs::path("/d/whatever.txt")};
-  EXPECT_EQ(tessel::workspace_pick_open_path(f.app, f.state), "/d/whatever.txt");
+  EXPECT_EQ(tessel::pick_data_file_to_open(f.app, f.state), "/d/whatever.txt");
   f.answers = {fs::path("/d/copia.zqbackup")};
-  EXPECT_EQ(tessel::backup_pick_open_path(f.app), "/d/copia.zqbackup");
+  EXPECT_EQ(tessel::pick_backup_file(f.app), "/d/copia.zqbackup");
   // Cancel.
-  EXPECT_EQ(tessel::backup_pick_folder(f.app), std::nullopt);
+  EXPECT_EQ(tessel::pick_backup_folder(f.app), std::nullopt);
 }
 
 TEST(DialogCommands, BackupDialogsStartInTheBackupFolder) {
@@ -150,21 +150,21 @@ TEST(DialogCommands, BackupDialogsStartInTheBackupFolder) {
   f.configure((f.dir / "taller" / "mi-taller.tessel").string());
   const fs::path defaults = f.app.app_data_dir / "backups";
   // The default folder, once it exists.
-  tessel::backup_pick_folder(f.app);
+  tessel::pick_backup_folder(f.app);
   EXPECT_FALSE(f.requests.back().start_folder);
   fs::create_directories(defaults);
-  tessel::backup_pick_open_path(f.app);
+  tessel::pick_backup_file(f.app);
   EXPECT_EQ(f.requests.back().start_folder, defaults);
 
   fs::create_directories(f.dir / "copias");
   write_file(f.app.app_data_dir / "settings.json",
              "{\"settings\":{\"backup_folder\":\" " + (f.dir / "copias").string() + " \"}}");
-  tessel::backup_pick_folder(f.app);
+  tessel::pick_backup_folder(f.app);
   EXPECT_EQ(f.requests.back().start_folder, f.dir / "copias");
   EXPECT_EQ(f.requests.back().kind, tessel::DialogKind::PickFolder);
 
   // Settings that cannot be read: the default folder.
   write_file(f.app.app_data_dir / "settings.json", "{\"settings\":{\"backup_folder\":3}}");
-  tessel::backup_pick_open_path(f.app);
+  tessel::pick_backup_file(f.app);
   EXPECT_EQ(f.requests.back().start_folder, defaults);
 }

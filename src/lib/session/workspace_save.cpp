@@ -1,7 +1,8 @@
+#include "lib/session/workspace_save.hpp"
+
 #include "base/path_compare.hpp"
 #include "base/text.hpp"
 #include "database/workspace_store.hpp"
-#include "lib/commands/workspace_commands.hpp"
 #include "lib/session/lock_file.hpp"
 #include "lib/session/workspace_config.hpp"
 #include "model/storage_schema_json.hpp"
@@ -75,15 +76,13 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t vers
 
 }  // namespace
 
-WorkspaceSnapshot workspace_save_schema(AppServices& app, RuntimeState& state, const StorageSchema& schema) {
-  return workspace_save_schema(app, state, schema.schemaVersion, read_workspace_data(schema.data));
+WorkspaceSnapshot save_session_workspace(AppServices& app, RuntimeState& state, const StorageSchema& schema) {
+  return save(app, state, schema.schemaVersion, read_workspace_data(schema.data));
 }
 
-WorkspaceSnapshot workspace_save_schema(AppServices& app, RuntimeState& state, std::uint32_t schema_version,
-                                        Expected<WorkspaceData> data) {
-  WorkspaceSnapshot answer = save(app, state, schema_version, std::move(data));
-  store_snapshot(state, answer);
-  return answer;
+WorkspaceSnapshot save_session_workspace(AppServices& app, RuntimeState& state, std::uint32_t schema_version,
+                                         Expected<WorkspaceData> data) {
+  return save(app, state, schema_version, std::move(data));
 }
 
 }  // namespace tessel

@@ -4,9 +4,10 @@
 #include <filesystem>
 
 #include "base/time_text.hpp"
-#include "lib/commands/workspace_commands.hpp"
 #include "lib/session/lock_file.hpp"
 #include "lib/session/workspace_config.hpp"
+#include "lib/session/workspace_open.hpp"
+#include "lib/session/workspace_save.hpp"
 #include "model/storage_schema_json.hpp"
 #include "platform/platform.hpp"
 #include "test_support.hpp"
@@ -32,7 +33,7 @@ class WorkspaceSave : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::set_clock_for_tests([this] { return now; });
-    opened = workspace_bootstrap(app, state);
+    opened = bootstrap_workspace(app, state).value();
     ASSERT_EQ(opened.status, WorkspaceStatus::Ok);
     data_file = opened.current_db_path;
   }
@@ -51,17 +52,16 @@ class WorkspaceSave : public ::testing::Test {
   std::string data_file;
 };
 
-TEST_F(WorkspaceSave, AnswersTheDocumentAsReadBackAndKeepsItAsLastSnapshot) {
+TEST_F(WorkspaceSave, AnswersTheDocumentAsReadBack) {
   auto doc = document(json::array({client("2", "beatriz"), client("1", "Zoe"), client("3", "Ana")}));
-  auto first = workspace_save_schema(app, state, doc);
+  auto first = save_session_workspace(app, state, doc);
   ASSERT_EQ(first.status, WorkspaceStatus::Ok) << first.status_message.value_or("");
   EXPECT_EQ(first.status_message, "OK");
   std::vector<std::string> names;
   for (const auto& c : clients_of(first)) names.push_back(c["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"Ana", "beatriz", "Zoe"}));
-  auto second = workspace_save_schema(app, state, doc);
+  auto second = save_session_workspace(app, state, doc);
   EXPECT_EQ(snapshot_to_json(second), snapshot_to_json(first));
-  EXPECT_EQ(snapshot_to_json(*last_snapshot_copy(state)), snapshot_to_json(second));
 }
 
 TEST_F(WorkspaceSave, EverySuccessfulSaveRefreshesTheLockTime) {
@@ -70,7 +70,8 @@ TEST_F(WorkspaceSave, EverySuccessfulSaveRefreshesTheLockTime) {
   const auto token = read_lock_file(lock)->ownerToken;
 
   now += std::chrono::minutes(45);
-  ASSERT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status, WorkspaceStatus::Ok);
+  ASSERT_EQ(save_session_workspace(app, state, document(json::array({client("1", "Ana")}))).status,
+            WorkspaceStatus::Ok);
   auto record = read_lock_file(lock);
   EXPECT_EQ(record->acquired, "2026-01-10T08:45:00+00:00");
   EXPECT_EQ(record->ownerToken, token);
@@ -78,13 +79,14 @@ TEST_F(WorkspaceSave, EverySuccessfulSaveRefreshesTheLockTime) {
   EXPECT_FALSE(lock_is_stale(*record, std::string("OTRO-PC")));
 
   now += std::chrono::minutes(45);
-  auto refused = workspace_save_schema(app, state, document(json::array({client("1", "Ana"), client("1", "Bis")})));
+  auto refused = save_session_workspace(app, state, document(json::array({client("1", "Ana"), client("1", "Bis")})));
   EXPECT_EQ(refused.status, WorkspaceStatus::Corrupt);
   EXPECT_EQ(read_lock_file(lock)->acquired, "2026-01-10T08:45:00+00:00");
 }
 
 TEST_F(WorkspaceSave, BadDocumentsChangeNothing) {
-  ASSERT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status, WorkspaceStatus::Ok);
+  ASSERT_EQ(save_session_workspace(app, state, document(json::array({client("1", "Ana")}))).status,
+            WorkspaceStatus::Ok);
   struct Case {
     const char* name;
     StorageSchema schema;
@@ -102,12 +104,12 @@ TEST_F(WorkspaceSave, BadDocumentsChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto s = workspace_save_schema(app, state, c.schema);
+    auto s = save_session_workspace(app, state, c.schema);
     EXPECT_EQ(s.status, WorkspaceStatus::Corrupt);
     EXPECT_TRUE(s.status_message->starts_with(c.message_start)) << *s.status_message;
     EXPECT_FALSE(s.schema);
   }
-  auto reopened = workspace_get_snapshot(app, state);
+  auto reopened = bootstrap_workspace(app, state).value();
   ASSERT_EQ(reopened.status, WorkspaceStatus::Ok);
   EXPECT_EQ(clients_of(reopened).size(), 1u);
   EXPECT_EQ(clients_of(reopened)[0]["name"], "Ana");
@@ -116,19 +118,20 @@ TEST_F(WorkspaceSave, BadDocumentsChangeNothing) {
 TEST_F(WorkspaceSave, ConfigNamingAnotherFileRefusesTheSave) {
   auto config = workspace_config_path(app).value();
   write_file(config, json{{"dbPath", (home / "otro.tessel").string()}}.dump());
-  auto s = workspace_save_schema(app, state, document(json::array({client("1", "Ana")})));
+  auto s = save_session_workspace(app, state, document(json::array({client("1", "Ana")})));
   EXPECT_EQ(s.status, WorkspaceStatus::Blocked);
   EXPECT_EQ(s.status_message, "Sesion sin lock activo para esta ruta");
   EXPECT_EQ(s.config_db_path, (home / "otro.tessel").string());
 
   // Blanks added around the right path by hand do not stop the saves.
   write_file(config, json{{"dbPath", "  " + data_file + "\n"}}.dump());
-  EXPECT_EQ(workspace_save_schema(app, state, document(json::array({client("1", "Ana")}))).status, WorkspaceStatus::Ok);
+  EXPECT_EQ(save_session_workspace(app, state, document(json::array({client("1", "Ana")}))).status,
+            WorkspaceStatus::Ok);
 }
 
 TEST_F(WorkspaceSave, NoConnectionIsCorrupt) {
   close_connection(state);
-  auto s = workspace_save_schema(app, state, document(json::array({client("1", "Ana")})));
+  auto s = save_session_workspace(app, state, document(json::array({client("1", "Ana")})));
   EXPECT_EQ(s.status, WorkspaceStatus::Corrupt);
   EXPECT_EQ(s.status_message, "No hay una conexion SQLite activa para este workspace");
 }
