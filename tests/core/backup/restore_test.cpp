@@ -15,6 +15,7 @@
 #include "model/storage_schema_json.hpp"
 #include "platform/clock_text.hpp"
 #include "test_support.hpp"
+#include "workspace_fixtures.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -34,12 +35,7 @@ tessel::StorageSchema workspace_with_clients(std::initializer_list<const char*> 
                        {"createdAt", "2026-01-01T00:00:00.000Z"},
                        {"updatedAt", "2026-01-01T00:00:00.000Z"}});
   }
-  return tessel::StorageSchema{1, json{{"clients", clients},
-                                       {"projects", json::array()},
-                                       {"tasks", json::array()},
-                                       {"members", json::array()},
-                                       {"budgets", json::array()},
-                                       {"budgetLines", json::array()}}};
+  return tessel::StorageSchema{1, tessel::testing::workspace_data(clients)};
 }
 
 std::vector<std::string> client_names(const json& schema) {

@@ -17,6 +17,7 @@
 #include "lib/session/lock_file.hpp"
 #include "model/storage_schema_json.hpp"
 #include "test_support.hpp"
+#include "workspace_fixtures.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -43,12 +44,7 @@ tessel::StorageSchema workspace_named(const std::string& client) {
                                {"name", client},
                                {"createdAt", "2026-01-01T00:00:00.000Z"},
                                {"updatedAt", "2026-01-01T00:00:00.000Z"}}});
-  return tessel::StorageSchema{1, json{{"clients", clients},
-                                       {"projects", json::array()},
-                                       {"tasks", json::array()},
-                                       {"members", json::array()},
-                                       {"budgets", json::array()},
-                                       {"budgetLines", json::array()}}};
+  return tessel::StorageSchema{1, tessel::testing::workspace_data(clients)};
 }
 
 // The client's name in the data file, or a text saying why it could not be read.

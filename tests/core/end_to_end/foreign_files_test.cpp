@@ -13,6 +13,7 @@
 
 #include "driver_process.hpp"
 #include "test_support.hpp"
+#include "workspace_fixtures.hpp"
 
 namespace {
 
@@ -35,14 +36,7 @@ json schema_with_clients(int count) {
                        {"createdAt", "2026-01-01T00:00:00.000Z"},
                        {"updatedAt", "2026-01-01T00:00:00.000Z"}});
   }
-  return {{"schemaVersion", 1},
-          {"data",
-           {{"clients", clients},
-            {"projects", json::array()},
-            {"tasks", json::array()},
-            {"members", json::array()},
-            {"budgets", json::array()},
-            {"budgetLines", json::array()}}}};
+  return tessel::testing::workspace_schema(clients);
 }
 
 void sql(const fs::path& path, const std::string& statements) {

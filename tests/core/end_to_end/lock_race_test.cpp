@@ -14,6 +14,7 @@
 #include "driver_process.hpp"
 #include "driver_session.hpp"
 #include "test_support.hpp"
+#include "workspace_fixtures.hpp"
 
 namespace {
 
@@ -64,15 +65,7 @@ void race(int n, int round, bool fresh_file) {
   // The winner's lock holds: it saves, the others are refused (checked every tenth round).
   if (round % 10 != 0) return;
   for (auto& d : drivers) {
-    json saved = d->call("workspace_save_schema", {{"schema",
-                                                    {{"schemaVersion", 1},
-                                                     {"data",
-                                                      {{"clients", json::array()},
-                                                       {"projects", json::array()},
-                                                       {"tasks", json::array()},
-                                                       {"members", json::array()},
-                                                       {"budgets", json::array()},
-                                                       {"budgetLines", json::array()}}}}}});
+    json saved = d->call("workspace_save_schema", {{"schema", tessel::testing::workspace_schema()}});
     EXPECT_EQ(saved["value"]["status"], d->pid() == winner ? "ok" : "blocked") << saved;
   }
 }

@@ -13,6 +13,7 @@
 
 #include "driver_session.hpp"
 #include "test_support.hpp"
+#include "workspace_fixtures.hpp"
 
 namespace {
 
@@ -24,17 +25,10 @@ using tessel::testing::TempDir;
 using tessel::testing::write_file;
 
 json schema_named(const std::string& client) {
-  return {{"schemaVersion", 1},
-          {"data",
-           {{"clients", json::array({{{"id", "c1"},
-                                      {"name", client},
-                                      {"createdAt", "2026-01-01T00:00:00.000Z"},
-                                      {"updatedAt", "2026-01-01T00:00:00.000Z"}}})},
-            {"projects", json::array()},
-            {"tasks", json::array()},
-            {"members", json::array()},
-            {"budgets", json::array()},
-            {"budgetLines", json::array()}}}};
+  return tessel::testing::workspace_schema(json::array({{{"id", "c1"},
+                                                         {"name", client},
+                                                         {"createdAt", "2026-01-01T00:00:00.000Z"},
+                                                         {"updatedAt", "2026-01-01T00:00:00.000Z"}}}));
 }
 
 // The client names a SQLite file holds, read without writing it.

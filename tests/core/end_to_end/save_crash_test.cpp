@@ -11,6 +11,7 @@
 #include "driver_session.hpp"
 #include "model/storage_schema_json.hpp"
 #include "test_support.hpp"
+#include "workspace_fixtures.hpp"
 
 namespace tessel {
 namespace {
@@ -21,8 +22,7 @@ using testing::TempDir;
 
 // A workspace of some size, so that a save takes long enough to be caught in the middle.
 json workspace(const std::string& tag, int clients) {
-  json data = {{"clients", json::array()}, {"projects", json::array()}, {"tasks", json::array()},
-               {"members", json::array()}, {"budgets", json::array()},  {"budgetLines", json::array()}};
+  json data = testing::workspace_data();
   const std::string stamp = "2026-01-01T00:00:00.000Z";
   for (int c = 0; c < clients; ++c) {
     const std::string cid = tag + "-c" + std::to_string(c);

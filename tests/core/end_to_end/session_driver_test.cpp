@@ -9,6 +9,7 @@
 #include "platform/clock_text.hpp"
 #include "platform/platform.hpp"
 #include "test_support.hpp"
+#include "workspace_fixtures.hpp"
 
 namespace tessel {
 namespace {
@@ -19,16 +20,7 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-json empty_schema() {
-  return {{"schemaVersion", 1},
-          {"data",
-           {{"clients", json::array()},
-            {"projects", json::array()},
-            {"tasks", json::array()},
-            {"members", json::array()},
-            {"budgets", json::array()},
-            {"budgetLines", json::array()}}}};
-}
+json empty_schema() { return testing::workspace_schema(); }
 
 json one_client_schema(const std::string& name) {
   json s = empty_schema();

@@ -13,6 +13,7 @@
 
 #include "driver_process.hpp"
 #include "test_support.hpp"
+#include "workspace_fixtures.hpp"
 
 namespace {
 
@@ -63,15 +64,7 @@ TEST(SpecialFiles, CommandsGivenAPipeOrADeviceAnswerAtOnce) {
              driver_call("read_image_bytes", {{"path", (f.home / "logo.png").string()}}),
              driver_call("backup_restore", {{"path", f.pipe.string()}}),
              driver_call("workspace_set_current_path", {{"dbPath", f.pipe.string()}, {"createIfMissing", false}}),
-             driver_call("workspace_save_schema", {{"schema",
-                                                    {{"schemaVersion", 1},
-                                                     {"data",
-                                                      {{"clients", json::array()},
-                                                       {"projects", json::array()},
-                                                       {"tasks", json::array()},
-                                                       {"members", json::array()},
-                                                       {"budgets", json::array()},
-                                                       {"budgetLines", json::array()}}}}}})});
+             driver_call("workspace_save_schema", {{"schema", tessel::testing::workspace_schema()}})});
   if (r.answers.size() != 8) return;
   EXPECT_EQ(r.answers[0]["value"]["status"], "ok");
   EXPECT_EQ(r.answers[1]["error"], "No es un archivo regular") << r.answers[1];
