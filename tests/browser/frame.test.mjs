@@ -152,7 +152,9 @@ describe("sidebar and routes", () => {
         history.pushState(null, "", "/proyectos/0b7c0ee4-0000-4000-8000-000000000000");
         dispatchEvent(new PopStateEvent("popstate"));
       });
-      await app.waitFor(() => location.pathname.startsWith("/proyectos/"));
+      // The address changes first and the page renders just after: wait for the marked entry.
+      await app.waitFor(() => document.querySelector("nav a[aria-current=page]")?.getAttribute("href") === "/proyectos");
+      assert.ok((await app.execute(() => location.pathname)).startsWith("/proyectos/"));
       assert.deepEqual(await app.execute(activeEntry), ["Proyectos"]);
 
       await app.execute(() => {
@@ -175,6 +177,7 @@ describe("sidebar and routes", () => {
         dispatchEvent(new PopStateEvent("popstate"));
       });
       await app.waitFor(() => location.pathname === "/empleados");
+      await app.waitFor(() => document.querySelector("nav a[aria-current=page]")?.getAttribute("href") === "/empleados");
       assert.deepEqual(await app.execute(activeEntry), ["Empleados"]);
       await app.execute(() => history.back());
       await app.waitFor(() => location.pathname === "/");
