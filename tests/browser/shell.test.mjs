@@ -145,6 +145,69 @@ describe("command bridge", () => {
       await assert.rejects(app.invoke("plugin:store|get", { rid, }), /missing required key key/);
     });
   });
+
+  test("calls are taken only from the application's own page", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      await app.invoke("workspace_bootstrap");
+      const client = { id: "c-1", name: "Ana", contactPerson: "", phone: "", email: "", address: "", cifNif: "",
+        notes: "", createdAt: "2024-01-01T00:00:00.000Z", updatedAt: "2024-01-01T00:00:00.000Z" };
+      const empty = { clients: [], projects: [], tasks: [], members: [], budgets: [], budgetLines: [] };
+      const saved = await app.invoke("workspace_save_schema", { schema: { schemaVersion: 1, data: { ...empty, clients: [client] } } });
+      assert.equal(saved.status, "ok", JSON.stringify(saved));
+
+      const refusal = "the command bridge only serves the application's own pages";
+      const seen = await app.execute(async (emptied) => {
+        const call = JSON.stringify({ cmd: "workspace_save_schema", args: { schema: { schemaVersion: 1, data: emptied } } });
+        // A frame of another origin (a sandboxed one is "null") posts a save that would empty the file.
+        const fromFrame = await new Promise((resolve) => {
+          const frame = document.createElement("iframe");
+          frame.setAttribute("sandbox", "allow-scripts");
+          frame.srcdoc = `<script>fetch("app://localhost/.tessel/call", { method: "POST", body: ${JSON.stringify(call)} })
+            .then((r) => r.text()).then((t) => parent.postMessage("answered " + t, "*"), (e) => parent.postMessage("failed", "*"));<\/script>`;
+          window.addEventListener("message", (e) => resolve(e.data), { once: true });
+          document.body.appendChild(frame);
+        });
+        // A request that is not a POST: the address cannot be loaded, linked or embedded.
+        const got = await fetch("app://localhost/.tessel/call");
+        return { fromFrame, getStatus: got.status, getAnswer: await got.json() };
+      }, empty);
+      assert.equal(seen.fromFrame, "failed");
+      assert.equal(seen.getStatus, 403);
+      assert.deepEqual(seen.getAnswer, { ok: false, error: refusal });
+      // The file still holds the client: the refused save never ran.
+      const after = await app.invoke("workspace_get_snapshot");
+      assert.deepEqual(after.schema.data.clients.map((c) => c.name), ["Ana"]);
+    });
+  });
+
+  test("a call of several megabytes and its answer travel whole", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      await app.invoke("workspace_bootstrap");
+      const result = await app.execute(async () => {
+        // Text that JSON escapes or UTF-8 writes in several bytes, in every record.
+        const filler = "ñandú \"comillas\" \\ barra\nlínea\t€ 𝄞 — ".repeat(40);
+        const clients = [];
+        for (let i = 0; i < 3000; ++i) {
+          const at = `2024-01-01T00:00:${String(i % 60).padStart(2, "0")}.000Z`;
+          clients.push({ id: `c-${String(i).padStart(5, "0")}`, name: `Cliente ${String(i).padStart(5, "0")}`,
+            contactPerson: "Persona", phone: "600 000 000", email: "a@example.com", address: "Calle Mayor 1",
+            cifNif: "B12345678", notes: `${i} ${filler}`, createdAt: at, updatedAt: at });
+        }
+        const data = { clients, projects: [], tasks: [], members: [], budgets: [], budgetLines: [] };
+        const answer = await window.__TESSEL__.invoke("workspace_save_schema", { schema: { schemaVersion: 1, data } });
+        const again = await window.__TESSEL__.invoke("workspace_get_snapshot");
+        const same = (a, b) => a.length === b.length && a.every((x, i) => Object.keys(x).every((k) => x[k] === b[i][k]));
+        return {
+          callBytes: new TextEncoder().encode(JSON.stringify(data)).length,
+          status: answer.status,
+          savedSame: same(clients, answer.schema.data.clients),
+          reloadedSame: same(clients, again.schema.data.clients),
+        };
+      });
+      assert.ok(result.callBytes > 5_000_000, `${result.callBytes} bytes`);
+      assert.deepEqual(result, { callBytes: result.callBytes, status: "ok", savedSame: true, reloadedSame: true });
+    });
+  });
 });
 
 describe("window operations", () => {

@@ -1,5 +1,7 @@
 #include "desktop/bridge/command_bridge.hpp"
 
+#include <optional>
+#include <string_view>
 #include <thread>
 
 #include "config/permissions.hpp"
@@ -14,66 +16,100 @@ namespace {
 
 using nlohmann::json;
 
-// The answer travels as JSON text made in the message's own script context.
-void reply_with(JSCContext* js, WebKitScriptMessageReply* reply, const CommandAnswer& answer) {
-  const std::string text = answer_envelope_text(answer);
-  JSCValue* value = jsc_value_new_string(js, text.c_str());
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
+constexpr const char* kForeignCaller = "the command bridge only serves the application's own pages";
+
+// Finishes a call request with the answer's envelope as the response body.
+void finish_call(WebKitURISchemeRequest* request, int status, const CommandAnswer& answer) {
+  auto* body = new std::string(answer_envelope_text(answer));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, "application/json");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", "application/json");
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
-  Shell& shell = *static_cast<Shell*>(data);
-  JSCContext* js = jsc_value_get_context(message);
-  // Only the interface served from our own scheme may drive the core: a page from anywhere
-  // else could otherwise read and write files through the commands.
-  const char* shown = shell.view ? webkit_web_view_get_uri(shell.view) : nullptr;
-  if (shell.window_gone || !shown || !g_str_has_prefix(shown, kEntryUrl)) {
-    reply_with(js, reply, answer_error("the command bridge only serves the application's own pages"));
-    return TRUE;
-  }
-  // The page sends each call as JSON text, parsed here once: a script object would first be
-  // walked and converted by the web view, which costs more than the whole save.
-  Expected<CommandCall> call = Expected<CommandCall>::failure("invalid command call");
-  std::optional<SaveCall> save;
-  if (jsc_value_is_string(message)) {
-    if (gchar* text = jsc_value_to_string(message)) {
-      const std::string_view view(text);
-      if (view.size() <= kMaxCallBytes) save = read_save_call(view);
-      if (!save) call = read_command_call(view);
-      g_free(text);
+// Reads the whole request body, or nothing when it is missing, unreadable or longer than any
+// call may be.
+std::optional<std::string> read_call_body(WebKitURISchemeRequest* request) {
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  if (!body) return std::nullopt;
+  std::string text;
+  std::optional<std::string> out;
+  std::vector<char> chunk(std::size_t{1} << 16);
+  for (;;) {
+    const gssize got = g_input_stream_read(body, chunk.data(), chunk.size(), nullptr, nullptr);
+    if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMaxCallBytes) break;
+    if (got == 0) {
+      out = std::move(text);
+      break;
     }
+    text.append(chunk.data(), static_cast<std::size_t>(got));
   }
-  webkit_script_message_reply_ref(reply);
-  g_object_ref(js);
-  AnswerFn respond = [js, reply](CommandAnswer answer) {
-    reply_with(js, reply, answer);
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(js);
-  };
-  if (save) {
+  g_object_unref(body);
+  return out;
+}
+
+// The call is JSON text, parsed here once; a save is read straight into its records.
+void answer_call_text(Shell& shell, std::string_view text, AnswerFn respond) {
+  if (std::optional<SaveCall> save = read_save_call(text)) {
     route_save_call(shell, std::move(*save), std::move(respond));
-    return TRUE;
+    return;
   }
+  Expected<CommandCall> call = read_command_call(text);
   if (!call) {
     respond(answer_error(call.error()));
-    return TRUE;
+    return;
   }
   std::string name = std::move(call.value().name);
   route_command(shell, name, std::move(call.value().args), std::move(respond));
-  return TRUE;
+}
+
+// Only the interface served from our own scheme may drive the core: a page from anywhere
+// else could otherwise read and write files through the commands.
+bool showing_own_page(const Shell& shell) {
+  const char* shown = shell.view ? webkit_web_view_get_uri(shell.view) : nullptr;
+  return !shell.window_gone && shown && g_str_has_prefix(shown, kEntryUrl);
 }
 
 }  // namespace
 
-void install_command_bridge(Shell& shell, WebKitUserContentManager* content) {
+void serve_call_request(Shell& shell, WebKitURISchemeRequest* request) {
+  // Besides the window showing our own page, the request must come from it: a POST from our
+  // one web view, from our origin. The web view sends a same-origin request without an Origin
+  // header and names the origin of every other one (a sandboxed frame's as "null"), so a
+  // request carrying any Origin but ours is refused before anything runs.
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  const bool ours = showing_own_page(shell) && webkit_uri_scheme_request_get_web_view(request) == shell.view &&
+                    method && std::string_view(method) == "POST" &&
+                    (!origin || std::string_view(origin) == kPageOrigin);
+  if (!ours) return finish_call(request, 403, answer_error(kForeignCaller));
+  std::optional<std::string> text = read_call_body(request);
+  if (!text)
+    return finish_call(request, 400, answer_error("invalid command call: its body is missing, unreadable or too long"));
+  g_object_ref(request);
+  answer_call_text(shell, *text, [request](CommandAnswer answer) {
+    finish_call(request, 200, answer);
+    g_object_unref(request);
+  });
+}
+
+void install_command_bridge(WebKitUserContentManager* content) {
   WebKitUserScript* script = webkit_user_script_new(page_bridge_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandlerName, nullptr);
-  std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandlerName;
-  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), &shell);
 }
 
 void route_save_call(Shell& shell, SaveCall call, AnswerFn answer) {
@@ -96,7 +132,7 @@ void route_command(Shell& shell, const std::string& name, json args, AnswerFn an
   // The table answers a name it does not know at once, touching nothing.
   if (!mode) return answer(dispatch_command(shell.services, *shell.state, name, args));
 
-  // The job answers through the main loop; the page's reply object is only touched there.
+  // The job answers through the main loop; the page's request is only finished there.
   auto job = [&shell, name, args = std::move(args), answer = std::move(answer)]() mutable {
     CommandAnswer out = dispatch_command(shell.services, *shell.state, name, args);
     run_on_main([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });

@@ -14,8 +14,12 @@ namespace tessel {
 // Answers one page call; always invoked on the main thread, exactly once.
 using AnswerFn = std::function<void(CommandAnswer)>;
 
-// Connects the page's script message handler to the command routing.
-void install_command_bridge(Shell& shell, WebKitUserContentManager* content);
+// Installs the page-side half of the bridge (window.__TESSEL__) in every page of the window.
+void install_command_bridge(WebKitUserContentManager* content);
+// Answers one call the page posted to the page scheme's call address (kCallPath): the call's
+// JSON text is the request body, its answer's envelope the response body. Refuses any request
+// that is not a POST from the application's own page.
+void serve_call_request(Shell& shell, WebKitURISchemeRequest* request);
 
 // Routes one call: shell commands ("plugin:…") through the permission table, the core's
 // commands to the ordered worker (or, for the async one, a thread of its own).

@@ -1,5 +1,9 @@
 #include "desktop/bridge/page_bridge_script.hpp"
 
+#include <string>
+
+#include "desktop/window/page_scheme.hpp"
+
 namespace tessel {
 
 // Installed in the top frame of every page before the page's own scripts run.
@@ -16,23 +20,29 @@ namespace tessel {
 // Elements carrying the attribute data-tessel-drag-region move the window when pressed with
 // the primary button and dragged, and toggle maximised on a double press.
 const char* page_bridge_script() {
-  return R"js((() => {
-  if (window.__TESSEL__ || window.top !== window) return;
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessel;
-  if (!handler) return;
-  const post = handler.postMessage.bind(handler);
+  static const std::string script = std::string(R"js((() => {
+  const origin = ")js") + kPageOrigin +
+                                    R"js(";
+  const callAddress = origin + ")js" +
+                                    kCallPath + R"js(";
+  if (window.__TESSEL__ || window.top !== window || location.origin !== origin) return;
   const listeners = new Map();
+
+  // Each call is the JSON text of a request to our own scheme, its answer the response's:
+  // bytes both ways, which the web view carries far faster than a script value of megabytes.
+  // Kept from before any page script runs, so no script can put itself in between.
+  const send = window.fetch.bind(window);
 
   async function invoke(cmd, args) {
     if (typeof cmd !== "string") throw "invoke: the command name must be a string";
-    let reply;
+    const body = JSON.stringify({ cmd, args: args === undefined ? {} : args });
+    let answer;
     try {
-      // As JSON text: the shell parses it once, far cheaper than being handed a script object.
-      reply = await post(JSON.stringify({ cmd, args: args === undefined ? {} : args }));
+      const response = await send(callAddress, { method: "POST", body, cache: "no-store" });
+      answer = await response.json();
     } catch (e) {
       throw String(e && e.message ? e.message : e);
     }
-    const answer = JSON.parse(reply);
     if (answer.ok) return answer.value;
     throw answer.error;
   }
@@ -96,6 +106,7 @@ const char* page_bridge_script() {
     configurable: false,
   });
 })();)js";
+  return script.c_str();
 }
 
 }  // namespace tessel

@@ -81,14 +81,15 @@ void create_main_window(Shell& shell) {
   const WindowConfig& config = main_window(shell.context.config);
 
   WebKitWebContext* web_context = webkit_web_context_new();
-  register_page_scheme(web_context, &shell.context.resources);
+  register_page_scheme(web_context, &shell.context.resources,
+                       [&shell](WebKitURISchemeRequest* request) { serve_call_request(shell, request); });
   if (shell.automation) {
     webkit_web_context_set_automation_allowed(web_context, TRUE);
     g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), &shell);
   }
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  install_command_bridge(shell, content);
+  install_command_bridge(content);
 
   shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                             content, "is-controlled-by-automation", shell.automation, nullptr));
