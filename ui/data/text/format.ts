@@ -53,6 +53,31 @@ function isEmpty(value: unknown): boolean {
 
 const dateFields: Intl.DateTimeFormatOptions = { day: "2-digit", month: "2-digit", year: "numeric" };
 
+// Making a formatter costs far more than formatting with one, and a list formats a date or an
+// amount on every row: each formatter is made once per language and options, then reused.
+const dateFormats = new Map<string, Intl.DateTimeFormat>();
+const numberFormats = new Map<string, Intl.NumberFormat>();
+
+function dateFormat(tag: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  const key = `${tag}|${JSON.stringify(options)}`;
+  let format = dateFormats.get(key);
+  if (!format) {
+    format = new Intl.DateTimeFormat(tag, options);
+    dateFormats.set(key, format);
+  }
+  return format;
+}
+
+function numberFormat(tag: string, options?: Intl.NumberFormatOptions): Intl.NumberFormat {
+  const key = options ? `${tag}|${JSON.stringify(options)}` : tag;
+  let format = numberFormats.get(key);
+  if (!format) {
+    format = new Intl.NumberFormat(tag, options);
+    numberFormats.set(key, format);
+  }
+  return format;
+}
+
 export function formatDate(
   value: Date | string | null | undefined,
   locale: Locale = getCurrentLocale(),
@@ -63,26 +88,26 @@ export function formatDate(
   const date =
     text instanceof Date ? text : calendarDate.test(text) ? parseCalendarDate(text) : parseIsoDateTime(text);
   if (Number.isNaN(date.getTime())) return emptyMark;
-  return new Intl.DateTimeFormat(getLocaleTag(locale), { ...dateFields, ...options }).format(date);
+  return dateFormat(getLocaleTag(locale), options ? { ...dateFields, ...options } : dateFields).format(date);
 }
+
+const dateTimeFields: Intl.DateTimeFormatOptions = { ...dateFields, hour: "2-digit", minute: "2-digit" };
 
 export function formatDateTime(value: Date | string | null | undefined, locale: Locale = getCurrentLocale()): string {
   if (isEmpty(value)) return emptyMark;
   const date = value instanceof Date ? value : parseIsoDateTime(value as string);
   if (Number.isNaN(date.getTime())) return emptyMark;
-  return new Intl.DateTimeFormat(getLocaleTag(locale), {
-    ...dateFields,
-    hour: "2-digit",
-    minute: "2-digit",
-  }).format(date);
+  return dateFormat(getLocaleTag(locale), dateTimeFields).format(date);
 }
 
 export function formatNumber(value: number, locale: Locale = getCurrentLocale()): string {
-  return new Intl.NumberFormat(getLocaleTag(locale)).format(value);
+  return numberFormat(getLocaleTag(locale)).format(value);
 }
 
+const currencyFields: Intl.NumberFormatOptions = { style: "currency", currency: "EUR" };
+
 export function formatCurrency(value: number, locale: Locale = getCurrentLocale()): string {
-  return new Intl.NumberFormat(getLocaleTag(locale), { style: "currency", currency: "EUR" }).format(value);
+  return numberFormat(getLocaleTag(locale), currencyFields).format(value);
 }
 
 export function formatDisplayDate(value: string | null | undefined): string {
