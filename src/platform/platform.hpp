@@ -105,6 +105,10 @@ std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& 
 // `max_bytes` (refused before reading, with code EFBIG).
 Expected<std::string, SysError> read_whole_file(const std::filesystem::path& path,
                                                 std::size_t max_bytes = static_cast<std::size_t>(-1));
+// Reads a regular file or a named pipe to its end, waiting for a pipe's writer and its data (a
+// test or a script may hand the program its answers one at a time through a pipe). Folders and
+// devices are refused, and so is more than `max_bytes` (EFBIG).
+Expected<std::string, SysError> read_file_or_pipe(const std::filesystem::path& path, std::size_t max_bytes);
 // Reads at most `limit` bytes from the start of a regular file (same refusals).
 Expected<std::string, SysError> read_file_prefix(const std::filesystem::path& path, std::size_t limit);
 // The refusal of a path that exists but is not a regular file.

@@ -10,6 +10,8 @@
 namespace tessel {
 namespace {
 
+constexpr std::size_t kMaxAnswersBytes = 1 << 20;
+
 // Line `index` (from 0) of a text whose lines end in "\n", the last one possibly without it;
 // nullopt when the text has fewer lines.
 std::optional<std::string_view> nth_line(std::string_view text, std::size_t index) {
@@ -34,8 +36,9 @@ DialogRunner answer_file_dialog_runner(std::filesystem::path answers_file) {
   auto cursor = std::make_shared<Cursor>();
   return [file = std::move(answers_file), cursor](const DialogRequest&) -> std::optional<std::filesystem::path> {
     std::lock_guard<std::mutex> guard(cursor->mutex);
-    // The file is read again for every dialog, so a test may append answers as it goes.
-    auto content = platform::read_whole_file(file);
+    // The file is read again for every dialog, so a test may append answers as it goes; a named
+    // pipe holds the dialog open until the test writes its answer.
+    auto content = platform::read_file_or_pipe(file, kMaxAnswersBytes);
     if (!content) return std::nullopt;
     auto line = nth_line(content.value(), cursor->next_line);
     if (!line) return std::nullopt;

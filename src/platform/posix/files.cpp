@@ -216,6 +216,24 @@ Expected<std::string, SysError> read_whole_file(const std::filesystem::path& pat
   return read;
 }
 
+Expected<std::string, SysError> read_file_or_pipe(const std::filesystem::path& path, std::size_t max_bytes) {
+  struct stat st {};
+  // Checked before the open, which would wait for a pipe's writer and could start a device.
+  if (::stat(path.c_str(), &st) != 0) return fail_errno<std::string>(errno);
+  if (S_ISDIR(st.st_mode)) return fail_errno<std::string>(EISDIR);
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+    return Expected<std::string, SysError>::failure(not_regular_file_error());
+  const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (opened < 0) return fail_errno<std::string>(errno);
+  Fd fd(opened);
+  if (::fstat(fd.fd, &st) != 0) return fail_errno<std::string>(errno);
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+    return Expected<std::string, SysError>::failure(not_regular_file_error());
+  auto read = read_up_to(fd.fd, max_bytes + 1, S_ISREG(st.st_mode) ? st.st_size : 0);
+  if (read && read.value().size() > max_bytes) return fail_errno<std::string>(EFBIG);
+  return read;
+}
+
 Status<SysError> rename_path(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return fail_errno<Unit>(errno);
   return ok();

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "lib/files/dialog_answers.hpp"
 #include "lib/files/path_pickers.hpp"
@@ -32,4 +37,33 @@ TEST(DialogAnswers, EnvironmentNamesTheFile) {
   auto runner = tessel::dialog_runner_from_environment();
   ASSERT_TRUE(runner);
   EXPECT_EQ(tessel::show_dialog(*runner, tessel::pdf_save_dialog_request(std::nullopt, "")), "/x.pdf");
+}
+
+TEST(DialogAnswers, APipeHoldsTheDialogUntilItsAnswerIsWritten) {
+  TempDir dir;
+  const fs::path pipe = dir / "answers.fifo";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto runner = tessel::answer_file_dialog_runner(pipe);
+  std::atomic<bool> answered = false;
+  std::optional<fs::path> answer;
+  std::thread dialog([&] {
+    answer = runner(tessel::DialogRequest{});
+    answered = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (answered) {  // then nothing reads the pipe, and writing to it would wait for ever
+    dialog.join();
+    FAIL() << "the dialog did not wait for the pipe";
+  }
+  write_file(pipe, "/data/chosen.tessel\n");
+  dialog.join();
+  EXPECT_EQ(answer, fs::path("/data/chosen.tessel"));
+}
+
+TEST(DialogAnswers, AFolderOrDeviceIsNoAnswer) {
+  TempDir dir;
+  for (const fs::path& path : {fs::path(dir.path()), fs::path("/dev/zero")}) {
+    auto runner = tessel::answer_file_dialog_runner(path);
+    EXPECT_EQ(runner(tessel::DialogRequest{}), std::nullopt) << path;
+  }
 }
