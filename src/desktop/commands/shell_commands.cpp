@@ -13,6 +13,7 @@
 #include "desktop/commands/updater_commands.hpp"
 #include "desktop/printing/pdf_print.hpp"
 #include "desktop/window/main_thread.hpp"
+#include "lib/commands/command_args.hpp"
 
 namespace tessel {
 namespace {
@@ -21,26 +22,6 @@ using nlohmann::json;
 using Handler = std::function<void(Shell&, const std::string& key, const json& args, AnswerFn&)>;
 
 std::string command_of(const std::string& key) { return key.substr(key.find('|') + 1); }
-
-// The shell's own argument errors read like the core's.
-std::optional<std::string> arg_error(const std::string& key, const json& args, const char* name, json::value_t type) {
-  const std::string cmd = command_of(key);
-  if (!args.is_object() || !args.contains(name))
-    return "invalid args `" + std::string(name) + "` for command `" + cmd + "`: command " + cmd +
-           " missing required key " + name;
-  const json& v = args.at(name);
-  bool ok = type == json::value_t::number_integer ? v.is_number_integer() : v.type() == type;
-  if (!ok)
-    return "invalid args `" + std::string(name) + "` for command `" + cmd + "`: invalid type: " + v.type_name() +
-           ", expected " +
-           (type == json::value_t::string           ? "a string"
-            : type == json::value_t::number_integer ? "an integer"
-                                                    : "a value");
-  return std::nullopt;
-}
-
-#define REQUIRE_ARG(name, type) \
-  if (auto err = arg_error(key, args, name, json::value_t::type)) return answer(answer_error(*err))
 
 // ---- window -------------------------------------------------------------------------------
 
@@ -146,10 +127,12 @@ void window_command(Shell& shell, const std::string& key, const json& args, Answ
       all.push_back(monitor_json(gdk_display_get_monitor(display, i)));
     return answer(answer_value(all));
   } else if (cmd == "monitor_from_point") {
-    REQUIRE_ARG("x", number_integer);
-    REQUIRE_ARG("y", number_integer);
-    return answer(answer_value(monitor_json(
-        gdk_display_get_monitor_at_point(display, args["x"].get<int>() / scale, args["y"].get<int>() / scale))));
+    auto x = integer_arg(cmd, args, "x");
+    if (!x) return answer(answer_error(x.error()));
+    auto y = integer_arg(cmd, args, "y");
+    if (!y) return answer(answer_error(y.error()));
+    return answer(answer_value(monitor_json(gdk_display_get_monitor_at_point(
+        display, static_cast<int>(x.value() / scale), static_cast<int>(y.value() / scale)))));
   } else {
     return answer(answer_error("Command " + key + " not supported"));
   }
@@ -185,18 +168,20 @@ void app_command(Shell& shell, const std::string& key, const json&, AnswerFn& an
 
 void event_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
   const std::string cmd = command_of(key);
-  REQUIRE_ARG("event", string);
-  const std::string event = args["event"].get<std::string>();
+  auto given = string_arg(cmd, args, "event");
+  if (!given) return answer(answer_error(given.error()));
+  const std::string& event = given.value();
   if (cmd == "listen") {
     long long id = shell.next_listener++;
     shell.listeners[event].insert(id);
     return answer(answer_value(id));
   }
   if (cmd == "unlisten") {
-    REQUIRE_ARG("eventId", number_integer);
+    auto id = integer_arg(cmd, args, "eventId");
+    if (!id) return answer(answer_error(id.error()));
     auto it = shell.listeners.find(event);
     if (it != shell.listeners.end()) {
-      it->second.erase(args["eventId"].get<long long>());
+      it->second.erase(id.value());
       if (it->second.empty()) shell.listeners.erase(it);
     }
     return answer(answer_value(nullptr));
@@ -220,8 +205,9 @@ bool valid_store_name(const std::string& name) {
 void store_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
   const std::string cmd = command_of(key);
   if (cmd == "load" || cmd == "get_store") {
-    REQUIRE_ARG("path", string);
-    const std::string name = args["path"].get<std::string>();
+    auto path = string_arg(cmd, args, "path");
+    if (!path) return answer(answer_error(path.error()));
+    const std::string& name = path.value();
     if (!valid_store_name(name))
       return answer(answer_error("store: not a file name in the application folder: " + name));
     auto it = shell.stores.find(name);
@@ -239,22 +225,25 @@ void store_command(Shell& shell, const std::string& key, const json& args, Answe
     return answer(answer_value(handle));
   }
 
-  REQUIRE_ARG("rid", number_integer);
-  auto found = shell.store_handles.find(args["rid"].get<long long>());
+  auto rid = integer_arg(cmd, args, "rid");
+  if (!rid) return answer(answer_error(rid.error()));
+  auto found = shell.store_handles.find(rid.value());
   if (found == shell.store_handles.end()) return answer(answer_error("store: unknown resource id"));
   SettingsStore& store = *found->second;
 
   if (cmd == "get" || cmd == "has" || cmd == "set" || cmd == "delete") {
-    REQUIRE_ARG("key", string);
-    const std::string item = args["key"].get<std::string>();
+    auto given = string_arg(cmd, args, "key");
+    if (!given) return answer(answer_error(given.error()));
+    const std::string& item = given.value();
     if (cmd == "get") {
       auto value = settings_get(store, item);
       return answer(answer_value(json{{"exists", value.has_value()}, {"value", value ? *value : json(nullptr)}}));
     }
     if (cmd == "has") return answer(answer_value(settings_get(store, item).has_value()));
     if (cmd == "delete") return answer(answer_value(settings_delete(store, item)));
-    if (!args.contains("value")) return answer(answer_error(*arg_error(key, args, "value", json::value_t::null)));
-    settings_set(store, item, args["value"]);
+    auto value = value_ref_arg(cmd, args, "value");
+    if (!value) return answer(answer_error(value.error()));
+    settings_set(store, item, *value.value());
     return answer(answer_value(nullptr));
   }
   if (cmd == "save") {
@@ -354,8 +343,9 @@ void process_command(Shell& shell, const std::string& key, const json& args, Ans
 }
 
 void resources_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
-  REQUIRE_ARG("rid", number_integer);
-  const long long rid = args["rid"].get<long long>();
+  auto given = integer_arg(command_of(key), args, "rid");
+  if (!given) return answer(answer_error(given.error()));
+  const long long rid = given.value();
   if (!release_update_handle(shell, rid)) shell.store_handles.erase(rid);
   answer(answer_value(nullptr));
 }
@@ -382,13 +372,15 @@ std::optional<std::vector<std::uint8_t>> byte_list(const json& value) {
 
 // print_pdf {bytes, title}: answers "printed" or "cancelled" once the print dialog has closed.
 void printing_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
-  if (command_of(key) != "print_pdf") return answer(answer_error("Command " + key + " not supported"));
+  const std::string cmd = command_of(key);
+  if (cmd != "print_pdf") return answer(answer_error("Command " + key + " not supported"));
   if (!shell.window || shell.window_gone) return answer(answer_error("window not found"));
-  REQUIRE_ARG("bytes", array);
-  auto bytes = byte_list(args.at("bytes"));
-  if (!bytes)
-    return answer(
-        answer_error("invalid args `bytes` for command `print_pdf`: expected a list of numbers from 0 to 255"));
+  auto given = value_ref_arg(cmd, args, "bytes");
+  if (!given) return answer(answer_error(given.error()));
+  auto bytes = byte_list(*given.value());
+  if (!bytes) {
+    return answer(answer_error(invalid_args_text(cmd, "bytes", "expected a list of numbers from 0 to 255")));
+  }
   std::string title = args.contains("title") && args.at("title").is_string() ? args.at("title").get<std::string>() : "";
   std::optional<std::filesystem::path> export_to;
   if (shell.automation) {

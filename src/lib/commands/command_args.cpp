@@ -1,5 +1,7 @@
 #include "lib/commands/command_args.hpp"
 
+#include <cstdint>
+
 #include "base/json_document.hpp"
 #include "base/json_read_error.hpp"
 #include "base/text.hpp"
@@ -75,6 +77,17 @@ Expected<bool> bool_arg(std::string_view command, const json& args, std::string_
   if (!value) return Expected<bool>::failure(value.error());
   if (!value.value().is_boolean()) return reject<bool>(command, key, invalid_type_text(value.value(), "a boolean"));
   return value.value().get<bool>();
+}
+
+Expected<std::int64_t> integer_arg(std::string_view command, const json& args, std::string_view key) {
+  auto value = value_ref_arg(command, args, key);
+  if (!value) return Expected<std::int64_t>::failure(value.error());
+  const json& v = *value.value();
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    return reject<std::int64_t>(command, key, invalid_value_message(describe_json_value(v), "i64"));
+  }
+  if (!v.is_number_integer()) return reject<std::int64_t>(command, key, invalid_type_text(v, "i64"));
+  return v.get<std::int64_t>();
 }
 
 Expected<std::vector<std::uint8_t>> bytes_arg(std::string_view command, const json& args, std::string_view key) {

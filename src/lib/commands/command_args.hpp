@@ -27,10 +27,12 @@ inline constexpr std::size_t kMaxCallBytes = std::size_t{512} << 20;
 // one must not silently win), and a call that is not an object with a string "cmd".
 Expected<CommandCall> read_command_call(std::string_view text);
 
-// Decoding of one JSON argument of a command call. A failure is the whole rejection text:
-// "invalid args `{key}` for command `{command}`: {why}".
+// Decoding of one JSON argument of a command call, for the core's commands and the window's
+// own ("plugin:group|command", named by their command part) alike. A failure is the whole
+// rejection text: "invalid args `{key}` for command `{command}`: {why}".
 Expected<std::string> string_arg(std::string_view command, const nlohmann::json& args, std::string_view key);
 Expected<bool> bool_arg(std::string_view command, const nlohmann::json& args, std::string_view key);
+Expected<std::int64_t> integer_arg(std::string_view command, const nlohmann::json& args, std::string_view key);
 Expected<std::vector<std::uint8_t>> bytes_arg(std::string_view command, const nlohmann::json& args,
                                               std::string_view key);
 // The raw JSON value under a key, for arguments whose reader lives with its record.

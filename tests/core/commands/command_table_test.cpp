@@ -102,6 +102,10 @@ TEST(CommandArgs, RejectionTexts) {
        "invalid args `neg` for command `pdf_write_file`: invalid value: integer `-1`, expected u8"},
       {as_json(bytes_arg("pdf_write_file", args, "float")),
        "invalid args `float` for command `pdf_write_file`: invalid type: floating point `1.5`, expected u8"},
+      {as_json(integer_arg("unlisten", args, "eventId")),
+       "invalid args `eventId` for command `unlisten`: command unlisten missing required key eventId"},
+      {as_json(integer_arg("unlisten", json{{"eventId", 1.5}}, "eventId")),
+       "invalid args `eventId` for command `unlisten`: invalid type: floating point `1.5`, expected i64"},
       {as_json(string_arg("read_image_bytes", json::binary({1, 2}), "path")),
        "invalid args `path` for command `read_image_bytes`: "
        "command read_image_bytes expected a value for key path but the IPC call used a bytes payload"},
