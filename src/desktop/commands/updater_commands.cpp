@@ -89,7 +89,7 @@ CommandAnswer install(Shell* shell, std::shared_ptr<UpdateHandle> handle) {
 }  // namespace
 
 void updater_command(Shell& shell, const std::string& key, const json& args, AnswerFn& answer) {
-  const std::string cmd = key.substr(key.find('|') + 1);
+  const std::string cmd = command_of(key);
   update::UpdaterSettings settings = settings_of(shell);
   if (settings.endpoint.empty()) return answer(answer_error("updater: no release address is configured in this build"));
 
@@ -128,7 +128,7 @@ void updater_command(Shell& shell, const std::string& key, const json& args, Ans
       if (!downloaded.ok) return downloaded;
       return install(s, handle);
     });
-  answer(answer_error("Command " + key + " not supported"));
+  answer(not_supported(key));
 }
 
 bool release_update_handle(Shell& shell, long long rid) { return shell.update_handles.erase(rid) > 0; }

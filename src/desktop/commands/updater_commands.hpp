@@ -4,8 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/app_shell.hpp"
-#include "desktop/bridge/command_bridge.hpp"
+#include "desktop/commands/shell_group.hpp"
 
 namespace tessel {
 
