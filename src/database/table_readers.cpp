@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "base/text.hpp"
+#include "database/data_file.hpp"
 #include "database/sqlite_statement.hpp"
 #include "database/table_columns.hpp"
 
@@ -77,8 +78,19 @@ struct TableQuery {
   }
 };
 
+// True when writing the field's value back would store exactly the value that was read.
+template <class F>
+bool stored_as_read(const Statement::Value& value) {
+  if (value.kind == Kind::Null) return std::is_same_v<F, std::optional<std::string>>;  // else: the default
+  if constexpr (std::is_same_v<F, double>) return value.kind == Kind::Real;
+  if constexpr (std::is_same_v<F, bool>) return value.integer == 0 || value.integer == 1;
+  return true;
+}
+
+// Reads the table into records; `exact` is cleared when a value read is not exactly what
+// writing the records back would store.
 template <class R, std::size_t N>
-Expected<std::vector<R>, StoreError> load_table(Connection& connection, const TableSpec<R, N>& table) {
+Expected<std::vector<R>, StoreError> load_table(Connection& connection, const TableSpec<R, N>& table, bool& exact) {
   using Result = Expected<std::vector<R>, StoreError>;
   auto prepared = TableQuery<R, N>::prepare(connection, table);
   if (!prepared) return Result::failure(std::move(prepared).error());
@@ -98,6 +110,7 @@ Expected<std::vector<R>, StoreError> load_table(Connection& connection, const Ta
             const Statement::Value value = query.column(at[i]);
             bool null = false;
             if (!check_cell<F>(query, at[i], value, column.required, null, error)) return false;
+            if (exact && !stored_as_read<F>(value)) exact = false;
             if (!null)
               record.*ptr = cell_value<F>(value);
             else if constexpr (std::is_same_v<F, std::optional<std::string>>)
@@ -229,6 +242,20 @@ Expected<json, StoreError> load_table_json(Connection& connection, const TableSp
   return list;
 }
 
+template <class R, std::size_t N>
+Expected<std::vector<R>, StoreError> load_table(Connection& connection, const TableSpec<R, N>& table) {
+  bool exact = false;
+  return load_table(connection, table, exact);
+}
+
+// Columns the records do not have would be emptied by writing the records back whole.
+template <class R, std::size_t N>
+Expected<bool, StoreError> has_only_record_columns(Connection& connection, const TableSpec<R, N>& table) {
+  auto names = table_column_names(connection, table.name);
+  if (!names) return Expected<bool, StoreError>::failure(std::move(names).error());
+  return names.value().size() == N;
+}
+
 }  // namespace
 
 Expected<std::vector<Client>, StoreError> load_clients(Connection& c) { return load_table(c, kClientsTable); }
@@ -238,6 +265,41 @@ Expected<std::vector<Member>, StoreError> load_members(Connection& c) { return l
 Expected<std::vector<Budget>, StoreError> load_budgets(Connection& c) { return load_table(c, kBudgetsTable); }
 Expected<std::vector<BudgetLine>, StoreError> load_budget_lines(Connection& c) {
   return load_table(c, kBudgetLinesTable);
+}
+
+Expected<WorkspaceData, StoreError> load_workspace_records(Connection& connection, bool& exact) {
+  using Result = Expected<WorkspaceData, StoreError>;
+  WorkspaceData d;
+  StoreError error;
+  auto take = [&](auto loaded, auto& into) {
+    if (!loaded) {
+      error = std::move(loaded).error();
+      return false;
+    }
+    into = std::move(loaded).value();
+    return true;
+  };
+  auto whole = [&](const auto& table) {
+    if (!exact) return true;
+    auto only = has_only_record_columns(connection, table);
+    if (!only) {
+      error = std::move(only).error();
+      return false;
+    }
+    exact = only.value();
+    return true;
+  };
+  if (!take(load_table(connection, kClientsTable, exact), d.clients) ||
+      !take(load_table(connection, kProjectsTable, exact), d.projects) ||
+      !take(load_table(connection, kTasksTable, exact), d.tasks) ||
+      !take(load_table(connection, kMembersTable, exact), d.members) ||
+      !take(load_table(connection, kBudgetsTable, exact), d.budgets) ||
+      !take(load_table(connection, kBudgetLinesTable, exact), d.budgetLines) || !whole(kClientsTable) ||
+      !whole(kProjectsTable) || !whole(kTasksTable) || !whole(kMembersTable) || !whole(kBudgetsTable) ||
+      !whole(kBudgetLinesTable)) {
+    return Result::failure(std::move(error));
+  }
+  return d;
 }
 
 Expected<json, StoreError> load_workspace_data_json(Connection& connection) {

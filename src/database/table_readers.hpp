@@ -25,6 +25,12 @@ Expected<std::vector<Member>, StoreError> load_members(Connection& connection);
 Expected<std::vector<Budget>, StoreError> load_budgets(Connection& connection);
 Expected<std::vector<BudgetLine>, StoreError> load_budget_lines(Connection& connection);
 
+// The six tables read into records by the readers above. `exact` is left true only when
+// every stored value is exactly what writing the records back would store: no NULL read
+// as a field's default, no whole number read into a number field, no flag stored as
+// anything but 0 or 1, and no column that the records do not have.
+Expected<WorkspaceData, StoreError> load_workspace_records(Connection& connection, bool& exact);
+
 // All six tables, read in the order above (clients, projects, tasks, members, budgets,
 // budget lines), straight into the JSON form of a WorkspaceData: the object that
 // workspace_data_to_json would write for the same records.

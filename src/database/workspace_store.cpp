@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "database/row_binding.hpp"
 #include "database/sqlite_statement.hpp"
 #include "database/sqlite_transaction.hpp"
 #include "database/table_columns.hpp"
 #include "database/table_readers.hpp"
+#include "database/workspace_changes.hpp"
 #include "model/workspace_data_json.hpp"
 
 namespace tessel {
@@ -19,27 +21,6 @@ Expected<T, FileError> corrupt(const StoreError& error) {
   return Expected<T, FileError>::failure(file_error_from_store(error));
 }
 
-template <class R>
-Status<StoreError> bind_cell(Statement& insert, int index, const FieldPtr<R>& field, const R& record) {
-  return std::visit(
-      [&](auto ptr) {
-        const auto& value = record.*ptr;
-        using Field = std::remove_cvref_t<decltype(value)>;
-        // The record outlives the step and reset that follow, so its texts are lent, not copied.
-        if constexpr (std::is_same_v<Field, std::string>)
-          return insert.bind_borrowed_text(index, value);
-        else if constexpr (std::is_same_v<Field, std::optional<std::string>>) {
-          return value ? insert.bind_borrowed_text(index, *value) : insert.bind_null(index);
-        } else if constexpr (std::is_same_v<Field, std::int64_t>)
-          return insert.bind_int64(index, value);
-        else if constexpr (std::is_same_v<Field, double>)
-          return insert.bind_double(index, value);
-        else
-          return insert.bind_int64(index, value ? 1 : 0);
-      },
-      field);
-}
-
 // Inserts the records in the list's order; the statement is prepared once for the table.
 template <class R, std::size_t N>
 Status<StoreError> insert_all(Connection& connection, const TableSpec<R, N>& table, const std::vector<R>& records) {
@@ -48,11 +29,8 @@ Status<StoreError> insert_all(Connection& connection, const TableSpec<R, N>& tab
   if (!prepared) return Status<StoreError>::failure(std::move(prepared).error());
   Statement& insert = prepared.value();
   for (const R& record : records) {
-    for (std::size_t i = 0; i < N; ++i) {
-      if (auto bound = bind_cell(insert, static_cast<int>(i + 1), table.columns[i].field, record); !bound) return bound;
-    }
-    if (auto stepped = insert.step(); !stepped) return Status<StoreError>::failure(std::move(stepped).error());
-    insert.reset();
+    if (auto bound = bind_record(insert, table, record); !bound) return bound;
+    if (auto done = run_bound(insert); !done) return done;
   }
   return success<StoreError>();
 }
@@ -65,6 +43,39 @@ Status<StoreError> store_version(Connection& connection, std::uint32_t version) 
   if (auto bound = prepared.value().bind_text(1, std::to_string(version)); !bound) return bound;
   if (auto stepped = prepared.value().step(); !stepped) return Status<StoreError>::failure(std::move(stepped).error());
   return success<StoreError>();
+}
+
+Expected<std::int64_t, StoreError> data_version(Connection& connection) {
+  auto prepared = Statement::prepare(connection, "PRAGMA data_version");
+  if (!prepared) return Expected<std::int64_t, StoreError>::failure(std::move(prepared).error());
+  auto row = prepared.value().step();
+  if (!row) return Expected<std::int64_t, StoreError>::failure(std::move(row).error());
+  return prepared.value().column(0).integer;
+}
+
+// Inside the save's transaction, after its first write: brings the rows from what the file
+// is known to hold to the document. False, with nothing written, when the file may hold
+// something else (another connection has committed since) or the document must be written
+// whole; the rows written before a failure are undone, so that the whole rewrite that
+// follows starts from the file as it was.
+Expected<bool, StoreError> write_changes(Connection& connection, const KnownContent& known, const WorkspaceData& data) {
+  using Result = Expected<bool, StoreError>;
+  auto now = data_version(connection);
+  if (!now) return Result::failure(std::move(now).error());
+  if (now.value() != known.data_version) return false;
+  if (auto marked = connection.execute("SAVEPOINT changed_rows"); !marked) return Result::failure(marked.error());
+  auto written = write_changed_rows(connection, known.document->data, data);
+  if (written && written.value()) {
+    if (auto released = connection.execute("RELEASE changed_rows"); !released) {
+      return Result::failure(released.error());
+    }
+    return true;
+  }
+  // The rewrite decides: it either stores the document or fails in its own words.
+  if (auto undone = connection.execute("ROLLBACK TO changed_rows; RELEASE changed_rows"); !undone) {
+    return Result::failure(written ? undone.error() : written.error());
+  }
+  return false;
 }
 
 // Children before parents, so that no delete leaves a row pointing at a missing parent.
@@ -91,30 +102,32 @@ Expected<StorageSchema, FileError> load_workspace(Connection& connection) {
   return StorageSchema{version.value(), std::move(data).value()};
 }
 
-Expected<WorkspaceDocument, FileError> load_workspace_document(Connection& connection) {
+Expected<StoredDocument, FileError> load_stored_document(Connection& connection) {
+  // The tables are read one statement at a time; a commit of another connection in between
+  // shows in the data version, and the document is then not trusted as the file's content.
+  auto before = data_version(connection);
+  if (!before) return corrupt<StoredDocument>(before.error());
   auto version = load_schema_version(connection);
-  if (!version) return corrupt<WorkspaceDocument>(version.error());
-  WorkspaceDocument document{version.value(), {}};
-  WorkspaceData& d = document.data;
-  StoreError error;
-  auto take = [&](auto loaded, auto& into) {
-    if (!loaded) {
-      error = std::move(loaded).error();
-      return false;
-    }
-    into = std::move(loaded).value();
-    return true;
-  };
-  if (!take(load_clients(connection), d.clients) || !take(load_projects(connection), d.projects) ||
-      !take(load_tasks(connection), d.tasks) || !take(load_members(connection), d.members) ||
-      !take(load_budgets(connection), d.budgets) || !take(load_budget_lines(connection), d.budgetLines)) {
-    return corrupt<WorkspaceDocument>(error);
-  }
-  return document;
+  if (!version) return corrupt<StoredDocument>(version.error());
+  bool exact = true;
+  auto records = load_workspace_records(connection, exact);
+  if (!records) return corrupt<StoredDocument>(records.error());
+  auto after = data_version(connection);
+  if (!after) return corrupt<StoredDocument>(after.error());
+  StoredDocument stored{WorkspaceDocument{version.value(), std::move(records).value()}, std::nullopt};
+  if (exact && before.value() == after.value()) stored.data_version = after.value();
+  return stored;
 }
 
-Expected<WorkspaceDocument, FileError> save_workspace_document(Connection& connection, WorkspaceDocument document) {
-  using Result = Expected<WorkspaceDocument, FileError>;
+Expected<WorkspaceDocument, FileError> load_workspace_document(Connection& connection) {
+  auto loaded = load_stored_document(connection);
+  if (!loaded) return Expected<WorkspaceDocument, FileError>::failure(std::move(loaded).error());
+  return std::move(loaded).value().document;
+}
+
+Expected<StoredDocument, FileError> save_stored_document(Connection& connection, WorkspaceDocument document,
+                                                         const KnownContent* known) {
+  using Result = Expected<StoredDocument, FileError>;
   {
     auto begun = Transaction::begin(connection);
     if (!begun) return Result::failure(file_error_from_sqlite(begun.error()));
@@ -123,16 +136,27 @@ Expected<WorkspaceDocument, FileError> save_workspace_document(Connection& conne
     if (auto done = store_version(connection, document.schemaVersion); !done) {
       return Result::failure(file_error_from_sqlite(done.error()));
     }
-    for (const char* sql : kDeletes) {
-      if (auto done = connection.execute(sql); !done) return Result::failure(file_error_from_sqlite(done.error()));
-    }
-    if (auto done = insert_records(connection, document.data); !done) {
-      return Result::failure(file_error_from_store(done.error()));
+    auto changed =
+        known && known->document ? write_changes(connection, *known, document.data) : Expected<bool, StoreError>(false);
+    if (!changed) return Result::failure(file_error_from_sqlite(changed.error()));
+    if (!changed.value()) {
+      for (const char* sql : kDeletes) {
+        if (auto done = connection.execute(sql); !done) return Result::failure(file_error_from_sqlite(done.error()));
+      }
+      if (auto done = insert_records(connection, document.data); !done) {
+        return Result::failure(file_error_from_store(done.error()));
+      }
     }
     if (auto done = transaction.commit(); !done) return Result::failure(file_error_from_sqlite(done.error()));
   }
   document = WorkspaceDocument{};
-  return load_workspace_document(connection);
+  return load_stored_document(connection);
+}
+
+Expected<WorkspaceDocument, FileError> save_workspace_document(Connection& connection, WorkspaceDocument document) {
+  auto saved = save_stored_document(connection, std::move(document), nullptr);
+  if (!saved) return Expected<WorkspaceDocument, FileError>::failure(std::move(saved).error());
+  return std::move(saved).value().document;
 }
 
 Expected<StorageSchema, FileError> save_workspace(Connection& connection, const StorageSchema& schema) {

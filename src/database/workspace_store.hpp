@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 #include "base/file_error.hpp"
 #include "base/result.hpp"
 #include "database/sqlite_connection.hpp"
@@ -31,5 +35,33 @@ Expected<StorageSchema, FileError> save_workspace(Connection& connection, const 
 // dropped after the commit, so that the read-back can reuse their memory.
 Expected<WorkspaceDocument, FileError> load_workspace_document(Connection& connection);
 Expected<WorkspaceDocument, FileError> save_workspace_document(Connection& connection, WorkspaceDocument document);
+
+// A document as read back from its data file, and whether the next save may trust it.
+struct StoredDocument {
+  WorkspaceDocument document;
+  // SQLite's data version of the connection that read the document, when the document is
+  // exactly what the file held then (see load_workspace_records); nullopt otherwise.
+  std::optional<std::int64_t> data_version;
+};
+
+// What a session's connection knows its data file to hold: the document last read back
+// through it, and the data version at that time. Another connection's commit changes the
+// data version; this connection's own commits do not.
+struct KnownContent {
+  std::shared_ptr<const WorkspaceDocument> document;
+  std::int64_t data_version = 0;
+};
+
+// load_workspace_document, with the data version of an exact read.
+Expected<StoredDocument, FileError> load_stored_document(Connection& connection);
+
+// save_workspace_document, writing only the rows that changed when it can: when `known` is
+// given and, inside the save's transaction, the file still holds it (no other connection has
+// committed since), the rows are brought from `known` to the document by write_changed_rows
+// instead of being rewritten whole. The file then holds the same rows, the answer is read
+// back from it the same way, and every failure rolls back the same way. A document that
+// that way cannot take is written whole, as without `known`.
+Expected<StoredDocument, FileError> save_stored_document(Connection& connection, WorkspaceDocument document,
+                                                         const KnownContent* known);
 
 }  // namespace tessel

@@ -20,21 +20,21 @@ std::optional<ActiveLock> active_lock_copy(RuntimeState& state) {
   return slot.value();
 }
 
-Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection) {
+Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection, KnownContent known) {
   SlotLock slot(state.connection);
   if (slot.broken()) {
     connection.reset();
     return Status<FileError>::failure(FileError::io("No se pudo bloquear conexion SQLite"));
   }
   // The previous connection closes here, inside the slot, so no one sees it half closed.
-  slot.value() = std::move(connection);
+  slot.value() = OpenStore{std::move(connection), std::move(known)};
   return success<FileError>();
 }
 
 void close_connection(RuntimeState& state) {
   SlotLock slot(state.connection);
   if (slot.broken()) return;
-  slot.value().reset();
+  slot.value() = OpenStore{};
 }
 
 void store_snapshot(RuntimeState& state, const WorkspaceSnapshot& snapshot) {

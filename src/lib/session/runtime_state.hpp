@@ -9,11 +9,10 @@
 
 #include "base/file_error.hpp"
 #include "base/result.hpp"
+#include "database/workspace_store.hpp"
 #include "lib/session/snapshot.hpp"
 
 namespace tessel {
-
-class Connection;  // the store's open SQLite connection (src/database)
 
 // The lock this process holds on the current data file.
 struct ActiveLock {
@@ -49,10 +48,17 @@ class SlotLock {
   int exceptions_;
 };
 
+// The session's open data file: its connection and, once a read through it has proved
+// it, what the file holds, so that a save writes only what changed.
+struct OpenStore {
+  std::shared_ptr<Connection> connection;
+  KnownContent known;
+};
+
 // The core's managed state. No code holds two of these mutexes at once.
 struct RuntimeState {
   Slot<std::optional<ActiveLock>> active_lock;
-  Slot<std::shared_ptr<Connection>> connection;
+  Slot<OpenStore> connection;
   Slot<std::optional<WorkspaceSnapshot>> last_snapshot;
 };
 
@@ -62,8 +68,8 @@ Status<FileError> set_active_lock(RuntimeState& state, ActiveLock lock);
 // A copy of the held lock; nullopt when none is held or the slot is broken.
 std::optional<ActiveLock> active_lock_copy(RuntimeState& state);
 
-// Replaces the open connection (the previous one is closed).
-Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection);
+// Replaces the open connection (the previous one is closed), with what it is known to hold.
+Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection, KnownContent known = {});
 void close_connection(RuntimeState& state);
 
 void store_snapshot(RuntimeState& state, const WorkspaceSnapshot& snapshot);

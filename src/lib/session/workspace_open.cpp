@@ -22,7 +22,7 @@ namespace {
 
 struct OpenedFile {
   Connection connection;
-  WorkspaceDocument document;
+  StoredDocument stored;
 };
 
 using Opened = Expected<OpenedFile, FileError>;
@@ -104,8 +104,8 @@ Opened import_legacy_json(const std::filesystem::path& path) {
   platform::sync_parent_folder(path);
 
   auto connection = open_connection(path);
-  auto loaded = connection ? load_workspace_document(connection.value())
-                           : Expected<WorkspaceDocument, FileError>::failure(file_error_from_store(connection.error()));
+  auto loaded = connection ? load_stored_document(connection.value())
+                           : Expected<StoredDocument, FileError>::failure(file_error_from_store(connection.error()));
   if (!loaded) {
     if (connection) connection.value().close();
     // The document goes back under its own name.
@@ -140,7 +140,7 @@ Opened open_sqlite_data_file(const std::filesystem::path& path) {
     clean();
     return fail(file_error_from_store(connection.error()));
   }
-  auto loaded = load_workspace_document(connection.value());
+  auto loaded = load_stored_document(connection.value());
   if (!loaded) {
     connection.value().close();
     clean();
@@ -251,8 +251,12 @@ WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, cons
     give_back();
     return failed(recorded.error());
   }
+  StoredDocument& stored = opened.value().stored;
+  auto document = std::make_shared<const WorkspaceDocument>(std::move(stored.document));
+  KnownContent known;
+  if (stored.data_version) known = KnownContent{document, *stored.data_version};
   auto connection = std::make_shared<Connection>(std::move(opened.value().connection));
-  if (auto kept = set_connection(state, std::move(connection)); !kept) {
+  if (auto kept = set_connection(state, std::move(connection), std::move(known)); !kept) {
     release_active_lock(state);
     release_lock_file(lock);
     return failed(kept.error());
@@ -261,7 +265,7 @@ WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, cons
   answer.current_db_path = trimmed_path;
   answer.status = WorkspaceStatus::Ok;
   answer.status_message = "OK";
-  answer.schema = std::make_shared<const WorkspaceDocument>(std::move(opened.value().document));
+  answer.schema = std::move(document);
   return answer;
 }
 

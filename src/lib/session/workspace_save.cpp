@@ -1,5 +1,7 @@
 #include "lib/session/workspace_save.hpp"
 
+#include <utility>
+
 #include "base/path_compare.hpp"
 #include "base/text.hpp"
 #include "database/workspace_store.hpp"
@@ -47,30 +49,33 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t vers
   if (!record) return refused(path, WorkspaceStatus::Blocked, "No se encontro lock activo");
   if (record->ownerToken != held->owner_token) return blocked_by(path, *record);
 
-  using Saved = Expected<WorkspaceDocument, FileError>;
-  Saved saved = Saved::failure(FileError::io(""));
+  std::shared_ptr<const WorkspaceDocument> document;
   {
     SlotLock slot(state.connection);
     if (slot.broken()) {
       return refused(path, WorkspaceStatus::Permission, "No se pudo bloquear la conexion SQLite");
     }
-    if (!slot.value()) {
+    OpenStore& store = slot.value();
+    if (!store.connection) {
       return refused(path, WorkspaceStatus::Corrupt, "No hay una conexion SQLite activa para este workspace");
     }
-    if (!data) {
-      // Nothing is written for a document that is no WorkspaceData.
-      saved = Saved::failure(FileError::corrupt(data.error()));
-    } else {
-      saved = save_workspace_document(*slot.value(), WorkspaceDocument{version, std::move(data).value()});
-    }
+    // Nothing is written for a document that is no WorkspaceData.
+    if (!data) return snapshot_from_error(path, path, FileError::corrupt(data.error()));
+    const KnownContent known = std::exchange(store.known, {});
+    auto saved = save_stored_document(*store.connection, WorkspaceDocument{version, std::move(data).value()},
+                                      known.document ? &known : nullptr);
+    if (!saved) return snapshot_from_error(path, path, saved.error());
+    // What the file holds now, read back through the same connection: the answer, and what
+    // the next save compares with.
+    document = std::make_shared<const WorkspaceDocument>(std::move(saved.value().document));
+    if (saved.value().data_version) store.known = KnownContent{document, *saved.value().data_version};
   }
-  if (!saved) return snapshot_from_error(path, path, saved.error());
 
   // A session that keeps saving is in use: its lock must not look abandoned to another
   // computer after half an hour.
   refresh_lock_file(*held);
   WorkspaceSnapshot answer = refused(path, WorkspaceStatus::Ok, "OK");
-  answer.schema = std::make_shared<const WorkspaceDocument>(std::move(saved).value());
+  answer.schema = std::move(document);
   return answer;
 }
 

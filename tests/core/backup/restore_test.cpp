@@ -55,9 +55,9 @@ struct RestoreFixture : tessel::testing::ConfiguredDataFolder {
     ASSERT_TRUE(tessel::set_connection(state, std::make_shared<tessel::Connection>(std::move(connection).value())));
   }
   void save(const tessel::StorageSchema& schema) {
-    tessel::SlotLock<std::shared_ptr<tessel::Connection>> slot(state.connection);
-    ASSERT_TRUE(slot.value());
-    ASSERT_TRUE(tessel::save_workspace(*slot.value(), schema));
+    tessel::SlotLock<tessel::OpenStore> slot(state.connection);
+    ASSERT_TRUE(slot.value().connection);
+    ASSERT_TRUE(tessel::save_workspace(*slot.value().connection, schema));
   }
   // The document as a fresh connection reads it from the data file.
   std::vector<std::string> names_on_disk() {
