@@ -46,17 +46,34 @@ constexpr auto kMemberOrder = rf::key_order(rf::kMember);
 constexpr auto kBudgetOrder = rf::key_order(rf::kBudget);
 constexpr auto kBudgetLineOrder = rf::key_order(rf::kBudgetLine);
 
-std::size_t record_count(const WorkspaceData& d) {
-  return d.clients.size() + d.projects.size() + d.tasks.size() + d.members.size() + d.budgets.size() +
-         d.budgetLines.size();
+// A number is at most 24 characters (a double's shortest form with ".0" added).
+std::size_t value_size(const std::string& value) { return value.size() + 2; }
+std::size_t value_size(const std::optional<std::string>& value) { return value ? value->size() + 2 : 4; }
+std::size_t value_size(std::int64_t) { return 20; }
+std::size_t value_size(double) { return 24; }
+std::size_t value_size(bool) { return 5; }
+
+template <class R, std::size_t N>
+std::size_t list_size(const rf::Table<R, N>& table, const std::vector<R>& records) {
+  std::size_t keys = 2;                                                 // the braces
+  for (const auto& field : table.fields) keys += field.key.size() + 4;  // quotes, colon, comma
+  std::size_t size = 2 + records.size() * keys;
+  for (const R& record : records) {
+    for (const auto& field : table.fields) {
+      size += std::visit([&](auto ptr) { return value_size(record.*ptr); }, field.member);
+    }
+  }
+  return size;
 }
 
 }  // namespace
 
 void write_workspace_document(JsonText& out, const WorkspaceDocument& document) {
   const WorkspaceData& d = document.data;
-  // Roughly the size of a record's text, so that a large answer is not copied while it grows.
-  out.out().reserve(out.out().size() + 320 * record_count(d) + 128);
+  // Room for the whole text at once, so that a large answer is not copied while it grows.
+  if (out.out().capacity() < out.out().size() + workspace_document_text_size(document)) {
+    out.out().reserve(out.out().size() + workspace_document_text_size(document));
+  }
   out.raw("{");
   out.key("schemaVersion", true);
   out.unsigned_integer(document.schemaVersion);
@@ -75,6 +92,13 @@ void write_workspace_document(JsonText& out, const WorkspaceDocument& document) 
   out.key("tasks");
   write_list(out, rf::kTask, kTaskOrder, d.tasks);
   out.raw("}}");
+}
+
+std::size_t workspace_document_text_size(const WorkspaceDocument& document) {
+  const WorkspaceData& d = document.data;
+  return 128 + list_size(rf::kClient, d.clients) + list_size(rf::kProject, d.projects) + list_size(rf::kTask, d.tasks) +
+         list_size(rf::kMember, d.members) + list_size(rf::kBudget, d.budgets) +
+         list_size(rf::kBudgetLine, d.budgetLines);
 }
 
 std::string workspace_document_text(const WorkspaceDocument& document) {

@@ -22,6 +22,9 @@ struct WorkspaceDocument {
 // (absent optional texts as null). The same text the generic writer gives for
 // storage_schema_to_json of the same records, without building that value.
 void write_workspace_document(JsonText& out, const WorkspaceDocument& document);
+// The length of that text when no text in the document needs an escape; a little more
+// otherwise. Room for the text can be made before it is written.
+std::size_t workspace_document_text_size(const WorkspaceDocument& document);
 std::string workspace_document_text(const WorkspaceDocument& document);
 
 }  // namespace tessel

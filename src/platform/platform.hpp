@@ -164,4 +164,9 @@ Status<std::string> launch_default_application(const std::filesystem::path& path
 // input and output on /dev/null. The failure text is the system's, "... (os error N)".
 Status<std::string> start_xdg_open(const std::filesystem::path& path);
 
+// Makes room for at least `size` bytes in `text`. A room of megabytes is backed by large
+// memory pages where the system offers them: on some virtual machines, memory touched for
+// the first time page by page costs more than the writing itself. Never fails.
+void reserve_large_text(std::string& text, std::size_t size);
+
 }  // namespace tessel::platform

@@ -35,9 +35,9 @@ int main() {
     } else {
       answer = tessel::dispatch_command(app, state, call.value().name, call.value().args);
     }
-    std::string out = tessel::answer_envelope_text(answer);
+    std::string out = tessel::answer_envelope_text(std::move(answer));
     out += '\n';
-    std::cout << out << std::flush;
+    std::cout.write(out.data(), static_cast<std::streamsize>(out.size())).flush();
   }
   // Like the window's exit hook: give the lock back when the input ends.
   tessel::release_active_lock(state);

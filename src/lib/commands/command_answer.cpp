@@ -6,9 +6,25 @@
 
 namespace tessel {
 
+namespace {
+
+constexpr std::string_view head = "{\"ok\":true,\"value\":";
+
+}  // namespace
+
+std::string answer_envelope_text(CommandAnswer&& answer) {
+  // Room for the envelope and a line end after it, as the driver and the bridge add one.
+  if (answer.ok && !answer.text.empty() && answer.text.capacity() >= answer.text.size() + head.size() + 2) {
+    std::string& text = answer.text;
+    text.insert(0, head);
+    text += '}';
+    return std::move(text);
+  }
+  return answer_envelope_text(static_cast<const CommandAnswer&>(answer));
+}
+
 std::string answer_envelope_text(const CommandAnswer& answer) {
   if (!answer.ok) return "{\"ok\":false,\"error\":" + json_text_string(answer.error) + "}";
-  constexpr std::string_view head = "{\"ok\":true,\"value\":";
   std::string out;
   if (!answer.text.empty()) {
     // Snapshots run to megabytes: one allocation, one copy.

@@ -38,5 +38,8 @@ inline CommandAnswer answer_snapshot(WorkspaceSnapshot snapshot) {
 // {"ok":true,"value":V} or {"ok":false,"error":"T"}. The window's page and the test driver
 // both read exactly this.
 std::string answer_envelope_text(const CommandAnswer& answer);
+// The same, taking the answer's text over: a value written as text already (a snapshot of
+// tens of megabytes) is wrapped where it lies, without a copy, when its room allows.
+std::string answer_envelope_text(CommandAnswer&& answer);
 
 }  // namespace tessel

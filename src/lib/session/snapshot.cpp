@@ -3,6 +3,7 @@
 #include "base/time_text.hpp"
 #include "lib/session/lock_file.hpp"
 #include "platform/clock_text.hpp"
+#include "platform/platform.hpp"
 
 namespace tessel {
 
@@ -55,6 +56,9 @@ void write_lock_info(JsonText& out, const LockInfo& info) {
 
 std::string snapshot_to_text(const WorkspaceSnapshot& s) {
   JsonText out;
+  // Room for the document and for what goes around it, here and in the command's answer,
+  // so that the text of a large document is written, and answered, without being copied.
+  if (s.schema) platform::reserve_large_text(out.out(), workspace_document_text_size(*s.schema) + 64 * 1024);
   out.raw("{");
   out.key("config", true);
   out.raw("{");
