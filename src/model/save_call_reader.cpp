@@ -1,7 +1,9 @@
 #include "model/save_call_reader.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include <simdjson.h>
@@ -142,17 +144,26 @@ bool read_schema(element value, SaveCall& call) {
   return version && data;
 }
 
-}  // namespace
+// The parser of this thread, kept with its buffers from one call to the next: a save call
+// runs to tens of megabytes, and filling that much fresh memory again on every save costs
+// more than the parse itself.
+simdjson::dom::parser* reused_parser(std::size_t size) {
+  thread_local simdjson::dom::parser parser;
+  if (parser.max_depth() != kMaxJsonDepth || parser.capacity() < size) {
+    if (parser.allocate(std::max(size, parser.capacity()), kMaxJsonDepth)) return nullptr;
+  }
+  return &parser;
+}
 
-std::optional<SaveCall> read_save_call(std::string_view text) {
+// `padded`: the text is followed by at least SIMDJSON_PADDING bytes that may be read.
+std::optional<SaveCall> read_save_call(std::string_view text, bool padded) {
   // Only a call that names the save can take this way; looking at its first bytes spares
   // every other call the parse.
   if (text.find("\"workspace_save_schema\"") == std::string_view::npos) return std::nullopt;
-  const simdjson::padded_string padded(text);
-  simdjson::dom::parser parser;
-  if (parser.allocate(padded.size(), kMaxJsonDepth)) return std::nullopt;
+  simdjson::dom::parser* parser = reused_parser(text.size());
+  if (!parser) return std::nullopt;
   element root;
-  if (parser.parse(padded).get(root)) return std::nullopt;
+  if (parser->parse(text.data(), text.size(), !padded).get(root)) return std::nullopt;
   object call_object;
   if (root.get_object().get(call_object)) return std::nullopt;
   SaveCall call;
@@ -174,6 +185,14 @@ std::optional<SaveCall> read_save_call(std::string_view text) {
   }
   if (!named || !read) return std::nullopt;
   return call;
+}
+
+}  // namespace
+
+std::optional<SaveCall> read_save_call(std::string_view text) { return read_save_call(text, false); }
+
+std::optional<SaveCall> read_save_call(const std::string& text) {
+  return read_save_call(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
 }
 
 }  // namespace tessel

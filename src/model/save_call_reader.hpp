@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/records.hpp"
@@ -23,5 +24,7 @@ struct SaveCall {
 // caller reads the call the ordinary way, which refuses it or reads it with the same
 // result (the same records, or the reader's own message).
 std::optional<SaveCall> read_save_call(std::string_view text);
+// The same, reading the text where it lies when the string's spare room allows it.
+std::optional<SaveCall> read_save_call(const std::string& text);
 
 }  // namespace tessel

@@ -25,6 +25,9 @@ int main() {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
+    // Spare room after the call lets the save call be read where it lies. The line keeps
+    // its room from one call to the next.
+    if (line.capacity() - line.size() < 64) line.reserve(line.size() + 64);
     tessel::CommandAnswer answer;
     // The interface's save call goes straight into records; every other call, and any save
     // call that is not plain, through the ordinary reader.
