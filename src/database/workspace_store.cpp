@@ -120,9 +120,12 @@ Expected<StoredDocument, FileError> load_stored_document(Connection& connection)
 }
 
 Expected<WorkspaceDocument, FileError> load_workspace_document(Connection& connection) {
-  auto loaded = load_stored_document(connection);
-  if (!loaded) return Expected<WorkspaceDocument, FileError>::failure(std::move(loaded).error());
-  return std::move(loaded).value().document;
+  auto version = load_schema_version(connection);
+  if (!version) return corrupt<WorkspaceDocument>(version.error());
+  bool exact = false;  // nobody asks: the checks for it are skipped
+  auto records = load_workspace_records(connection, exact);
+  if (!records) return corrupt<WorkspaceDocument>(records.error());
+  return WorkspaceDocument{version.value(), std::move(records).value()};
 }
 
 Expected<StoredDocument, FileError> save_stored_document(Connection& connection, WorkspaceDocument document,

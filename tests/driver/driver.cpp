@@ -2,7 +2,11 @@
 // {"cmd": name, "args": {...}}, and prints one answer per line in the window's own form,
 // {"ok":true,"value":V} or {"ok":false,"error":"T"}.
 // The application data folder comes from XDG_DATA_HOME, as in the program itself.
-#include <iostream>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,16 +18,73 @@
 #include "lib/session/runtime_state.hpp"
 #include "lib/session/services.hpp"
 
+namespace {
+
+// Calls and answers can be tens of megabytes. The test runners talk to the driver through
+// pipes or socket pairs whose buffers hold a few dozen kilobytes by default, so that such an
+// answer would cross in hundreds of hand-overs between the two processes: ask for more.
+void widen_channel(int fd, int socket_option) {
+  int size = 4 << 20;
+  if (setsockopt(fd, SOL_SOCKET, socket_option, &size, sizeof size) == 0) return;
+  (void)fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+}
+
+// Reads standard input in large blocks and hands out one line at a time, without its line
+// end. The line keeps its room from one call to the next, with spare room after the text.
+class LineReader {
+ public:
+  bool next(std::string& line) {
+    while (true) {
+      if (const auto end = pending_.find('\n', scanned_); end != std::string::npos) {
+        line.assign(pending_, 0, end);
+        pending_.erase(0, end + 1);
+        scanned_ = 0;
+        return true;
+      }
+      scanned_ = pending_.size();
+      const std::size_t at = pending_.size();
+      pending_.resize(at + kBlock);
+      const ssize_t got = read(STDIN_FILENO, pending_.data() + at, kBlock);
+      pending_.resize(at + (got > 0 ? static_cast<std::size_t>(got) : 0));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (pending_.empty()) return false;
+        line.assign(pending_);  // a last call without a line end
+        pending_.clear();
+        return true;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  std::string pending_;
+  std::size_t scanned_ = 0;
+};
+
+bool write_all(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const ssize_t put = write(STDOUT_FILENO, text.data() + at, text.size() - at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    at += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
 int main() {
-  // Calls and answers can be tens of megabytes: read and write them in blocks, not through
-  // the C streams one character at a time.
-  std::ios::sync_with_stdio(false);
+  widen_channel(STDIN_FILENO, SO_RCVBUF);
+  widen_channel(STDOUT_FILENO, SO_SNDBUF);
   tessel::AppServices app;
   tessel::RuntimeState state;
   if (auto answers = tessel::dialog_runner_from_environment()) app.dialogs = *answers;
 
+  LineReader input;
   std::string line;
-  while (std::getline(std::cin, line)) {
+  while (input.next(line)) {
     if (line.empty()) continue;
     // Spare room after the call lets the save call be read where it lies. The line keeps
     // its room from one call to the next.
@@ -40,7 +101,7 @@ int main() {
     }
     std::string out = tessel::answer_envelope_text(std::move(answer));
     out += '\n';
-    std::cout.write(out.data(), static_cast<std::streamsize>(out.size())).flush();
+    if (!write_all(out)) break;
   }
   // Like the window's exit hook: give the lock back when the input ends.
   tessel::release_active_lock(state);
