@@ -45,14 +45,6 @@ Status<StoreError> store_version(Connection& connection, std::uint32_t version) 
   return success<StoreError>();
 }
 
-Expected<std::int64_t, StoreError> data_version(Connection& connection) {
-  auto prepared = Statement::prepare(connection, "PRAGMA data_version");
-  if (!prepared) return Expected<std::int64_t, StoreError>::failure(std::move(prepared).error());
-  auto row = prepared.value().step();
-  if (!row) return Expected<std::int64_t, StoreError>::failure(std::move(row).error());
-  return prepared.value().column(0).integer;
-}
-
 // Inside the save's transaction, after its first write: brings the rows from what the file
 // is known to hold to the document. False, with nothing written, when the file may hold
 // something else (another connection has committed since) or the document must be written
@@ -60,7 +52,7 @@ Expected<std::int64_t, StoreError> data_version(Connection& connection) {
 // follows starts from the file as it was.
 Expected<bool, StoreError> write_changes(Connection& connection, const KnownContent& known, const WorkspaceData& data) {
   using Result = Expected<bool, StoreError>;
-  auto now = data_version(connection);
+  auto now = read_data_version(connection);
   if (!now) return Result::failure(std::move(now).error());
   if (now.value() != known.data_version) return false;
   if (auto marked = connection.execute("SAVEPOINT changed_rows"); !marked) return Result::failure(marked.error());
@@ -94,6 +86,14 @@ Status<StoreError> insert_records(Connection& connection, const WorkspaceData& d
 
 }  // namespace
 
+Expected<std::int64_t, StoreError> read_data_version(Connection& connection) {
+  auto prepared = Statement::prepare(connection, "PRAGMA data_version");
+  if (!prepared) return Expected<std::int64_t, StoreError>::failure(std::move(prepared).error());
+  auto row = prepared.value().step();
+  if (!row) return Expected<std::int64_t, StoreError>::failure(std::move(row).error());
+  return prepared.value().column(0).integer;
+}
+
 Expected<StorageSchema, FileError> load_workspace(Connection& connection) {
   auto version = load_schema_version(connection);
   if (!version) return corrupt<StorageSchema>(version.error());
@@ -105,14 +105,14 @@ Expected<StorageSchema, FileError> load_workspace(Connection& connection) {
 Expected<StoredDocument, FileError> load_stored_document(Connection& connection) {
   // The tables are read one statement at a time; a commit of another connection in between
   // shows in the data version, and the document is then not trusted as the file's content.
-  auto before = data_version(connection);
+  auto before = read_data_version(connection);
   if (!before) return corrupt<StoredDocument>(before.error());
   auto version = load_schema_version(connection);
   if (!version) return corrupt<StoredDocument>(version.error());
   bool exact = true;
   auto records = load_workspace_records(connection, exact);
   if (!records) return corrupt<StoredDocument>(records.error());
-  auto after = data_version(connection);
+  auto after = read_data_version(connection);
   if (!after) return corrupt<StoredDocument>(after.error());
   StoredDocument stored{WorkspaceDocument{version.value(), std::move(records).value()}, std::nullopt};
   if (exact && before.value() == after.value()) stored.data_version = after.value();

@@ -52,6 +52,9 @@ struct KnownContent {
   std::int64_t data_version = 0;
 };
 
+// SQLite's data version of the connection: it changes when another connection commits.
+Expected<std::int64_t, StoreError> read_data_version(Connection& connection);
+
 // load_workspace_document, with the data version of an exact read.
 Expected<StoredDocument, FileError> load_stored_document(Connection& connection);
 

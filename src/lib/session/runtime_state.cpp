@@ -20,14 +20,15 @@ std::optional<ActiveLock> active_lock_copy(RuntimeState& state) {
   return slot.value();
 }
 
-Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection, KnownContent known) {
+Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection, KnownContent known,
+                                 std::optional<FileIdentity> file) {
   SlotLock slot(state.connection);
   if (slot.broken()) {
     connection.reset();
     return Status<FileError>::failure(FileError::io("No se pudo bloquear conexion SQLite"));
   }
   // The previous connection closes here, inside the slot, so no one sees it half closed.
-  slot.value() = OpenStore{std::move(connection), std::move(known)};
+  slot.value() = OpenStore{std::move(connection), std::move(known), file};
   return success<FileError>();
 }
 

@@ -48,11 +48,19 @@ class SlotLock {
   int exceptions_;
 };
 
-// The session's open data file: its connection and, once a read through it has proved
-// it, what the file holds, so that a save writes only what changed.
+// Which file a connection was opened on: the file system's numbers for it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The session's open data file: its connection, the file it was opened on, and, once a read
+// through it has proved it, what the file holds, so that a save writes only what changed.
 struct OpenStore {
   std::shared_ptr<Connection> connection;
   KnownContent known;
+  std::optional<FileIdentity> file;
 };
 
 // The core's managed state. No code holds two of these mutexes at once.
@@ -69,7 +77,8 @@ Status<FileError> set_active_lock(RuntimeState& state, ActiveLock lock);
 std::optional<ActiveLock> active_lock_copy(RuntimeState& state);
 
 // Replaces the open connection (the previous one is closed), with what it is known to hold.
-Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection, KnownContent known = {});
+Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection, KnownContent known = {},
+                                 std::optional<FileIdentity> file = std::nullopt);
 void close_connection(RuntimeState& state);
 
 void store_snapshot(RuntimeState& state, const WorkspaceSnapshot& snapshot);

@@ -116,10 +116,24 @@ Opened import_legacy_json(const std::filesystem::path& path) {
   return OpenedFile{std::move(connection).value(), std::move(loaded).value()};
 }
 
+// True when the session's connection is open on the very file now at the path, and no other
+// connection has committed to it since the session last read it whole: it is still the file
+// that was looked at when it was opened, and changed since only by this session's saves.
+bool held_file_unchanged(RuntimeState& state, const std::optional<FileIdentity>& now_at_path) {
+  if (!now_at_path) return false;
+  SlotLock slot(state.connection);
+  if (slot.broken()) return false;
+  OpenStore& store = slot.value();
+  if (!store.connection || !store.known.document || store.file != now_at_path) return false;
+  auto version = read_data_version(*store.connection);
+  return version && version.value() == store.known.data_version;
+}
+
 // Opens an existing SQLite data file: looked at read-only first, written only once it proved
-// to be ours. A failed open leaves no companion file beside the data file that was not there
-// before (SQLite makes them even for a file it then cannot write).
-Opened open_sqlite_data_file(const std::filesystem::path& path) {
+// to be ours (unless it is the session's own file, unchanged since it was looked at). A
+// failed open leaves no companion file beside the data file that was not there before
+// (SQLite makes them even for a file it then cannot write).
+Opened open_sqlite_data_file(const std::filesystem::path& path, bool looked_at) {
   std::vector<std::filesystem::path> made_here;
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     auto exists = platform::path_exists(sibling(path, suffix));
@@ -129,7 +143,7 @@ Opened open_sqlite_data_file(const std::filesystem::path& path) {
     for (const auto& companion : made_here) (void)platform::remove_file(companion);
   };
 
-  if (auto checked = check_data_file(path); !checked) {
+  if (auto checked = looked_at ? success<StoreError>() : check_data_file(path); !checked) {
     clean();
     return fail(file_error_from_store(checked.error()));
   }
@@ -149,11 +163,11 @@ Opened open_sqlite_data_file(const std::filesystem::path& path) {
   return OpenedFile{std::move(connection).value(), std::move(loaded).value()};
 }
 
-Opened read_data_file(const std::filesystem::path& path) {
+Opened read_data_file(const std::filesystem::path& path, bool looked_at) {
   auto format = detect_workspace_format(path);
   if (!format) return fail(format.error());
   if (format.value() == WorkspaceFormat::Json) return import_legacy_json(path);
-  return open_sqlite_data_file(path);
+  return open_sqlite_data_file(path, looked_at);
 }
 
 // Creates an empty data file with its schema, leaving no journal beside it. The file is built
@@ -241,7 +255,12 @@ WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, cons
     if (!session_lock) release_lock_file(lock);
   };
 
-  auto opened = read_data_file(path);
+  // The file it will be: looked at now, before the connection to it is opened.
+  auto status = platform::file_status(path);
+  std::optional<FileIdentity> file;
+  if (status && status.value().regular) file = FileIdentity{status.value().device, status.value().inode};
+  const bool looked_at = held_file_unchanged(state, file);
+  auto opened = read_data_file(path, looked_at);
   if (!opened) {
     give_back();
     return failed(opened.error());
@@ -256,7 +275,7 @@ WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, cons
   KnownContent known;
   if (stored.data_version) known = KnownContent{document, *stored.data_version};
   auto connection = std::make_shared<Connection>(std::move(opened.value().connection));
-  if (auto kept = set_connection(state, std::move(connection), std::move(known)); !kept) {
+  if (auto kept = set_connection(state, std::move(connection), std::move(known), file); !kept) {
     release_active_lock(state);
     release_lock_file(lock);
     return failed(kept.error());

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "driver_process.hpp"
+#include "driver_session.hpp"
 #include "test_support.hpp"
 #include "workspace_fixtures.hpp"
 
@@ -107,6 +109,45 @@ TEST(ForeignFiles, AStrayWriteAheadLogOfAnotherDatabaseIsRefusedAndTheRecordsSta
   ASSERT_EQ(run.answers.size(), 1u);
   EXPECT_EQ(run.answers[0]["value"]["status"], "ok");
   EXPECT_EQ(run.answers[0]["value"]["schema"]["data"]["clients"].size(), 300u);
+}
+
+// A re-open of the session's own file, which no one else has touched since it was looked at,
+// reads it straight away; anything else done to the file in between has it looked at again.
+TEST(ForeignFiles, TheSessionsOwnFileIsLookedAtAgainOnceAnythingElseTouchedIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"a column dropped by another program",
+       [](const fs::path& path) { sql(path, "ALTER TABLE members DROP COLUMN role;"); }},
+      {"the file replaced by another database",
+       [](const fs::path& path) {
+         const fs::path other = path.parent_path() / "otro.tessel";
+         sql(other, "CREATE TABLE clients(id TEXT PRIMARY KEY, nombre TEXT); CREATE TABLE projects(id TEXT);");
+         fs::rename(other, path);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    f.make_data_file(3);
+    tessel::testing::DriverSession driver(f.home.path().string());
+    ASSERT_EQ(driver.call("workspace_bootstrap")["value"]["status"], "ok");
+    json saved = driver.call("workspace_save_schema", {{"schema", schema_with_clients(2)}});
+    ASSERT_EQ(saved["value"]["status"], "ok") << saved;
+    json again = driver.call("workspace_get_snapshot");
+    ASSERT_EQ(again["value"]["status"], "ok") << again;
+    EXPECT_EQ(again["value"]["schema"], saved["value"]["schema"]);
+
+    c.change(f.data_path);
+    const std::string before = read_file(f.data_path);
+    json refused = driver.call("workspace_get_snapshot");
+    EXPECT_EQ(refused["value"]["status"], "corrupt") << refused;
+    EXPECT_NE(refused["value"]["statusMessage"].get<std::string>().find("no tiene la columna"), std::string::npos)
+        << refused;
+    EXPECT_TRUE(read_file(f.data_path) == before) << "the file is left as it was";
+  }
 }
 
 TEST(ForeignFiles, DatabasesThatAreNotOursAreRefusedUntouched) {
