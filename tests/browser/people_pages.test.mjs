@@ -366,4 +366,35 @@ describe("home dashboard", () => {
       await until(async () => (await app.url()).endsWith("/proyectos"), { what: "the projects page" });
     }, { dataHome: dataHome() });
   });
+
+  test("a long list of tasks to watch draws only the rows near the view and scrolls to its last task", async (t) => {
+    const c = client("Museo");
+    const p = project(c.id, "Estación", { status: "in_progress" });
+    const total = 1500;
+    const title = (n) => `Tarea ${String(n).padStart(4, "0")}`;
+    const data = { clients: [c], projects: [p], tasks: Array.from({ length: total }, (_, i) => task(p.id, i + 1, title(i + 1), { endDateISO: dayFromToday(-2) })) };
+    await withApp(t, desktop, async (app) => {
+      await app.waitFor(() => !!document.querySelector('[data-testid="app-sidebar"]'), { what: "the main shell" });
+      await seed(app, data, "/");
+      const shown = () => [...document.querySelectorAll("[data-attention-rows] button p:first-child")].map((p) => p.textContent);
+      const first = await waitIn(app, "the watch list", (total, shown) => {
+        const list = document.querySelectorAll("[data-attention-rows]");
+        const rows = (0, eval)(shown)();
+        return list.length === 1 && list[0].dataset.attentionRows === String(total) && rows.length > 0 ? rows : null;
+      }, total, `(${shown})`);
+      assert.equal(first[0], title(1));
+      assert.ok(first.length < 100, `only the rows near the view are drawn (${first.length})`);
+      assert.equal(await app.execute(() => document.querySelector("[data-attention-total]").textContent), String(total));
+
+      await app.execute(() => {
+        const rows = document.querySelector("[data-attention-rows]");
+        rows.parentElement.scrollTop = rows.parentElement.scrollHeight;
+      });
+      const last = await waitIn(app, "the last task drawn", (last, shown) => {
+        const rows = (0, eval)(shown)();
+        return rows.includes(last) ? rows : null;
+      }, title(total), `(${shown})`);
+      assert.ok(!last.includes(title(1)), "the first task is no longer drawn");
+    }, { dataHome: dataHome() });
+  });
 });

@@ -2,6 +2,7 @@ import { ArrowRight, Check } from "lucide-react";
 import type { ReactNode } from "react";
 import { useNavigate } from "react-router";
 import type { Client, Project } from "../../data/workspace/types";
+import { useRowWindow } from "../../shell/list/useRowWindow";
 import { cn } from "../../shell/widgets/cn";
 import type { WatchItem } from "./dashboard";
 import type { HomeTexts } from "./homeTexts";
@@ -53,6 +54,26 @@ function Row({ primary, secondary, badges, onOpen }: { primary: string; secondar
   );
 }
 
+// A workshop behind on its work can have thousands of tasks to watch: only the rows near the view
+// are drawn, each in a slot whose bottom padding is the gap between rows, so one measured slot
+// gives the pitch of the list.
+function WindowedRows({ count, keyOf, row }: { count: number; keyOf: (index: number) => string; row: (index: number) => ReactNode }) {
+  const rows = useRowWindow(count, 116, "[data-attention-slot]");
+  const slots = [];
+  for (let i = rows.start; i < rows.end; ++i) {
+    slots.push(
+      <div key={keyOf(i)} className="pb-3" data-attention-slot>
+        {row(i)}
+      </div>,
+    );
+  }
+  return (
+    <div ref={rows.bodyRef} className="relative" style={{ height: count * rows.rowHeight }} data-attention-rows={count}>
+      <div style={{ transform: `translateY(${rows.start * rows.rowHeight}px)` }}>{slots}</div>
+    </div>
+  );
+}
+
 function Block({ heading, description, count, children }: { heading: string; description: string; count: number; children: ReactNode }) {
   return (
     <div className="rounded-[22px] border border-border/70 bg-card/55 p-5">
@@ -63,7 +84,7 @@ function Block({ heading, description, count, children }: { heading: string; des
         </div>
         <CountPill>{count}</CountPill>
       </div>
-      <div className="space-y-3 xl:max-h-[360px] xl:overflow-y-auto">{children}</div>
+      <div className="xl:max-h-[360px] xl:overflow-y-auto">{children}</div>
     </div>
   );
 }
@@ -104,50 +125,60 @@ export function AttentionPanel({ texts, urgent, watch, clientsById, formatDate, 
         <div className="grid gap-5 xl:grid-cols-2">
           {urgent.length > 0 ? (
             <Block heading={texts.urgentHeading} description={texts.urgentDescription} count={urgent.length}>
-              {urgent.map((project) => {
-                const clientName = clientsById.get(project.clientId)?.name;
-                const priority = project.priority === "urgent" ? "urgent" : "high";
-                return (
-                  <Row
-                    key={project.id}
-                    primary={project.name}
-                    secondary={clientName ? clientName : texts.clientUnresolved}
-                    onOpen={() => navigate(`/proyectos/${project.id}`)}
-                    badges={
-                      <>
-                        <Pill family={priority === "urgent" ? "red" : "amber"} className={priority === "urgent" ? "text-[#dc2626]" : undefined}>
-                          {texts.priority[priority]}
-                        </Pill>
-                        <Pill family={projectStatusFamily[project.status] ?? "neutral"}>
-                          {texts.projectStatus[project.status as keyof HomeTexts["projectStatus"]] ?? project.status}
-                        </Pill>
-                        {project.deliveryDateISO ? dateText(texts.deliveryLabel, project.deliveryDateISO) : null}
-                      </>
-                    }
-                  />
-                );
-              })}
+              <WindowedRows
+                count={urgent.length}
+                keyOf={(index) => urgent[index].id}
+                row={(index) => {
+                  const project = urgent[index];
+                  const clientName = clientsById.get(project.clientId)?.name;
+                  const priority = project.priority === "urgent" ? "urgent" : "high";
+                  return (
+                    <Row
+                      primary={project.name}
+                      secondary={clientName ? clientName : texts.clientUnresolved}
+                      onOpen={() => navigate(`/proyectos/${project.id}`)}
+                      badges={
+                        <>
+                          <Pill family={priority === "urgent" ? "red" : "amber"} className={priority === "urgent" ? "text-[#dc2626]" : undefined}>
+                            {texts.priority[priority]}
+                          </Pill>
+                          <Pill family={projectStatusFamily[project.status] ?? "neutral"}>
+                            {texts.projectStatus[project.status as keyof HomeTexts["projectStatus"]] ?? project.status}
+                          </Pill>
+                          {project.deliveryDateISO ? dateText(texts.deliveryLabel, project.deliveryDateISO) : null}
+                        </>
+                      }
+                    />
+                  );
+                }}
+              />
             </Block>
           ) : null}
           {watch.length > 0 ? (
             <Block heading={texts.watchHeading} description={texts.watchDescription} count={watch.length}>
-              {watch.map(({ task, project, urgency }) => (
-                <Row
-                  key={task.id}
-                  primary={task.title}
-                  secondary={project.name}
-                  onOpen={() => navigate(`/proyectos/${project.id}`)}
-                  badges={
-                    <>
-                      <Pill family={taskStatusFamily[task.status] ?? "neutral"}>
-                        {texts.taskStatus[task.status as keyof HomeTexts["taskStatus"]] ?? task.status}
-                      </Pill>
-                      <Pill family={urgency === "overdue" ? "red" : "blue"}>{texts.urgency[urgency]}</Pill>
-                      {dateText(texts.endLabel, task.endDateISO)}
-                    </>
-                  }
-                />
-              ))}
+              <WindowedRows
+                count={watch.length}
+                keyOf={(index) => watch[index].task.id}
+                row={(index) => {
+                  const { task, project, urgency } = watch[index];
+                  return (
+                    <Row
+                      primary={task.title}
+                      secondary={project.name}
+                      onOpen={() => navigate(`/proyectos/${project.id}`)}
+                      badges={
+                        <>
+                          <Pill family={taskStatusFamily[task.status] ?? "neutral"}>
+                            {texts.taskStatus[task.status as keyof HomeTexts["taskStatus"]] ?? task.status}
+                          </Pill>
+                          <Pill family={urgency === "overdue" ? "red" : "blue"}>{texts.urgency[urgency]}</Pill>
+                          {dateText(texts.endLabel, task.endDateISO)}
+                        </>
+                      }
+                    />
+                  );
+                }}
+              />
             </Block>
           ) : null}
         </div>
