@@ -19,8 +19,9 @@ using nlohmann::json;
 constexpr const char* kForeignCaller = "the command bridge only serves the application's own pages";
 
 // Finishes a call request with the answer's envelope as the response body.
-void finish_call(WebKitURISchemeRequest* request, int status, const CommandAnswer& answer) {
-  auto* body = new std::string(answer_envelope_text(answer));
+// The answer is taken over, so a snapshot's text is wrapped where it lies instead of copied.
+void finish_call(WebKitURISchemeRequest* request, int status, CommandAnswer&& answer) {
+  auto* body = new std::string(answer_envelope_text(std::move(answer)));
   GBytes* bytes = g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
@@ -100,7 +101,7 @@ void serve_call_request(Shell& shell, WebKitURISchemeRequest* request) {
     return finish_call(request, 400, answer_error("invalid command call: its body is missing, unreadable or too long"));
   g_object_ref(request);
   answer_call_text(shell, *text, [request](CommandAnswer answer) {
-    finish_call(request, 200, answer);
+    finish_call(request, 200, std::move(answer));
     g_object_unref(request);
   });
 }

@@ -1,6 +1,5 @@
 #include "lib/session/workspace_open.hpp"
 
-#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -198,14 +197,10 @@ Status<FileError> create_data_file(const std::filesystem::path& path) {
     }
   }
   drop_companions(temp);
-  auto linked = platform::hard_link(temp, path);
-  if (!linked && platform::links_unsupported(linked.error().code)) {
-    // No hard links here: put it in place unless a data file appeared meanwhile.
-    auto exists = platform::path_exists(path);
-    if (exists && !exists.value()) linked = platform::rename_path(temp, path);
-  }
+  // A data file that appeared meanwhile (another program creating it) is kept and taken as made.
+  auto placed = platform::move_to_unused_name(temp, path);
   discard();
-  if (!linked && linked.error().code != EEXIST) return Result::failure(classify_io_error(linked.error()));
+  if (!placed) return Result::failure(classify_io_error(placed.error()));
   platform::sync_parent_folder(path);
   return success<FileError>();
 }

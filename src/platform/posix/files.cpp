@@ -134,7 +134,7 @@ Expected<bool, SysError> move_to_unused_name(const std::filesystem::path& from, 
     return true;
   }
   if (errno == EEXIST) return false;
-  if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK) return fail_errno<bool>(errno);
+  if (!links_unsupported(errno)) return fail_errno<bool>(errno);
   // No hard links on this file system: test the name, then rename.
   auto exists = path_exists(to);
   if (!exists) return Expected<bool, SysError>::failure(exists.error());
