@@ -17,8 +17,10 @@
 // `withApp(t, desktop, fn, options)` wraps one test: it launches, runs fn(app), saves a
 // screenshot when fn throws, and always quits the app.
 
-import { spawn, execFile } from "node:child_process";
-import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { spawn, execFile, execFileSync } from "node:child_process";
+import {
+  closeSync, constants, existsSync, mkdtempSync, mkdirSync, openSync, readdirSync, readFileSync, rmSync, writeFileSync, writeSync,
+} from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -316,4 +318,30 @@ export async function withApp(t, desktop, fn, options) {
 
 export function fileExists(p) {
   return existsSync(p);
+}
+
+// The program's dialogs take their answers from a named pipe when TESSEL_DIALOG_ANSWERS names
+// one: a dialog waits until the test writes its answer, and the core, which answers one command
+// at a time, keeps every later command (the page's saves) waiting behind it.
+export function dialogAnswerPipe(folder) {
+  const pipe = path.join(folder, "answers.fifo");
+  execFileSync("mkfifo", [pipe]);
+  return pipe;
+}
+
+// Writes a cancel into a dialog's answer pipe; without a dialog waiting on it nothing is written
+// (opening a pipe that has no reader must not hang the test).
+export function answerDialog(pipe) {
+  let fd;
+  try {
+    fd = openSync(pipe, constants.O_WRONLY | constants.O_NONBLOCK);
+  } catch (error) {
+    if (error.code === "ENXIO") return;
+    throw error;
+  }
+  try {
+    writeSync(fd, "\n");
+  } finally {
+    closeSync(fd);
+  }
 }

@@ -3,7 +3,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { startDesktop, until, withApp } from "./harness.mjs";
+import { answerDialog, dialogAnswerPipe, startDesktop, until, withApp } from "./harness.mjs";
 import {
   blur, byTestId, choose, click, clickButton, client, dataHome, drag, literal, open, project, removeScratch,
   rowNames, seed, stored, task, toastText, typeInto, waitIn,
@@ -212,6 +212,43 @@ describe("project sheet", () => {
       }, { dataHome: dataHome(locale) });
     });
   }
+
+  test("what is typed into a budget line while its earlier saves wait is kept and saved", async (t) => {
+    const home = dataHome();
+    const answers = dialogAnswerPipe(home);
+    const owner = client({ name: "Museo" });
+    const model = project({ name: "Faro", clientId: owner.id });
+    const stamp = "2026-01-01T00:00:00.000Z";
+    await withApp(t, desktop, async (app) => {
+      await seed(app, {
+        clients: [owner],
+        projects: [model],
+        budgets: [{ projectId: model.id, budgetStatus: "draft", taxRate: 21, discount: 0, validUntil: null, notes: "", createdAt: stamp, updatedAt: stamp }],
+        budgetLines: [{ id: "00000000-0000-4000-8000-0000000000fe", projectId: model.id, order: 1, concept: "", quantity: 1, unitPrice: 0, subtotal: 0, notes: "", createdAt: stamp, updatedAt: stamp }],
+      }, `/proyectos/${model.id}`);
+      const field = (name) => `(//*[@data-testid="budget-line"])[1]//*[@data-testid="line-${name}"]`;
+      await waitIn(app, "the line", () => !!document.querySelector('[data-testid="line-price"]'));
+      // A dialog left waiting holds the core: the concept's save waits behind it and the
+      // quantity's save waits in the page, while the price is being typed.
+      await app.execute(() => void window.__TESSEL__.invoke("backup_pick_folder").catch(() => {}));
+      try {
+        await typeInto(app, field("concept"), "Velas");
+        await typeInto(app, field("quantity"), "2");
+        await typeInto(app, field("price"), "12.5");
+      } finally {
+        answerDialog(answers);
+      }
+      await until(async () => (await stored(app)).budgetLines[0].quantity === 2, { what: "the quantity stored" });
+      // Both answers have reached the page before the one just read; let it draw them.
+      await app.execute(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
+      assert.equal(await app.execute(() => document.querySelector('[data-testid="line-price"]').value), "12.5");
+      await blur(app);
+      await waitIn(app, "the line stored and shown as stored", () =>
+        document.querySelector('[data-testid="line-quantity"]').value === "2.00" && document.querySelector('[data-testid="line-price"]').value === "12.50");
+      const [saved] = (await stored(app)).budgetLines;
+      assert.deepEqual([saved.concept, saved.quantity, saved.unitPrice, saved.subtotal], ["Velas", 2, 12.5, 25]);
+    }, { dataHome: home, env: { TESSEL_DIALOG_ANSWERS: answers } });
+  });
 
   test("the status chosen on the sheet is stored", async (t) => {
     const owner = client({ name: "Museo", phone: "600 000 000" });

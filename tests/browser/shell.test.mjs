@@ -127,8 +127,10 @@ describe("command bridge", () => {
       const first = await app.invoke("plugin:store|get", { rid, key: "settings" });
       assert.ok(!first.exists || Object.keys(withoutBackupTime(first.value)).length === 0, JSON.stringify(first));
       await app.invoke("plugin:store|set", { rid, key: "settings", value: { locale: "en", themeMode: "light" } });
-      await app.invoke("plugin:store|set", { rid, key: "company", value: { company_name: "x" } });
-      assert.equal(await app.invoke("plugin:store|delete", { rid, key: "company" }), true);
+      // Not "company": the core drops that old key whenever it records its automatic backup,
+      // which may happen at any moment of this start.
+      await app.invoke("plugin:store|set", { rid, key: "scratch", value: { company_name: "x" } });
+      assert.equal(await app.invoke("plugin:store|delete", { rid, key: "scratch" }), true);
       await app.invoke("plugin:store|save", { rid });
       const file = path.join(app.dataHome, "com.pelmorant.tessel", "settings.json");
       const written = JSON.parse(readFileSync(file, "utf8"));

@@ -2,12 +2,11 @@
 // reordered through the page are read back from the data file, also after a restart.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { closeSync, constants, mkdirSync, mkdtempSync, openSync, rmSync, writeFileSync, writeSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { startDesktop, until, withApp } from "./harness.mjs";
+import { answerDialog, dialogAnswerPipe, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -217,23 +216,6 @@ async function drag(app, from, to) {
   await performPointer(app, dragActions(start, end.y));
 }
 
-// Writes a cancel into a dialog's answer pipe; without a dialog waiting on it nothing is written
-// (opening a pipe that has no reader must not hang the test).
-function answerDialog(pipe) {
-  let fd;
-  try {
-    fd = openSync(pipe, constants.O_WRONLY | constants.O_NONBLOCK);
-  } catch (error) {
-    if (error.code === "ENXIO") return;
-    throw error;
-  }
-  try {
-    writeSync(fd, "\n");
-  } finally {
-    closeSync(fd);
-  }
-}
-
 const orderOf = (tasks, projectId) =>
   tasks.filter((t) => t.projectId === projectId).sort((a, b) => a.order - b.order).map((t) => t.title);
 
@@ -387,11 +369,8 @@ describe("tasks page", () => {
 
   test("a second drag while the first order is being saved loses neither", async (t) => {
     const home = dataHome();
-    // The program's dialogs take their answers from a named pipe here: a dialog waits until the
-    // test writes its answer, and the core, which answers one command at a time, keeps every
-    // later command (the saves of the order) waiting behind it.
-    const answers = path.join(home, "answers.fifo");
-    execFileSync("mkfifo", [answers]);
+    // A dialog left waiting holds the saves of the order behind it.
+    const answers = dialogAnswerPipe(home);
     await withApp(t, desktop, async (app) => {
       await seeded(app);
       // The "#" cells of the project's rows as each drop begins: they show the stored positions,

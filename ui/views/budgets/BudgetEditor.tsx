@@ -18,13 +18,17 @@ import {
   documentBudget,
   documentLines,
   draftFromBudget,
+  draftFromLine,
   followLines,
   headerValues,
+  keepsDraft,
   lineValues,
+  newSaveTrack,
   sameDraft,
   sameRecords,
   type BudgetDraft,
   type BudgetLineDraft,
+  type SaveTrack,
 } from "./budgetDrafts";
 import { computeBudgetTotals, discountFallback, draftLineSubtotal, parseAmountInput, taxRateFallback, twoDecimalText } from "./budgetMath";
 import { budgetText } from "./budgetText";
@@ -51,24 +55,21 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     source: budget,
     draft: budget ? draftFromBudget(budget) : null,
   }));
-  // What each running save sent, so that its answer does not wipe what was typed meanwhile.
-  const sentHeader = useRef<BudgetDraft | null>(null);
-  const sentLines = useRef(new Map<string, BudgetLineDraft>());
+  // The running saves of the header and of each line, so that an answer does not wipe what was
+  // typed, or sent, after it.
+  const headerSaves = useRef(newSaveTrack<BudgetDraft>());
+  const lineSaves = useRef(new Map<string, SaveTrack<BudgetLineDraft>>());
   let draft = header.draft;
   if (header.source !== budget) {
     const unchanged = header.source?.updatedAt === budget?.updatedAt;
-    const typedSince = sentHeader.current !== null && !sameDraft(header.draft, sentHeader.current);
-    draft = budget ? (header.draft && (unchanged || typedSince) ? header.draft : draftFromBudget(budget)) : null;
-    if (!unchanged) sentHeader.current = null;
+    const keep = header.draft !== null && (unchanged || keepsDraft(header.draft, headerSaves.current));
+    draft = budget ? (keep ? header.draft : draftFromBudget(budget)) : null;
     setHeader({ source: budget, draft });
   }
   const [lineState, setLineState] = useState(() => ({ source: lines, drafts: followLines([], [], lines) }));
   let lineDrafts = lineState.drafts;
   if (!sameRecords(lineState.source, lines)) {
-    lineDrafts = followLines(lineState.drafts, lineState.source, lines, sentLines.current);
-    for (const line of lines) {
-      if (lineState.source.find((l) => l.id === line.id)?.updatedAt !== line.updatedAt) sentLines.current.delete(line.id);
-    }
+    lineDrafts = followLines(lineState.drafts, lineState.source, lines, lineSaves.current);
     setLineState({ source: lines, drafts: lineDrafts });
   }
 
@@ -86,9 +87,18 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     if (!budget || !draft) return;
     const next = { ...draft, ...changes };
     setHeader((current) => ({ ...current, draft: next }));
-    sentHeader.current = next;
+    const track = headerSaves.current;
+    track.sent = next;
+    track.running += 1;
     const saved = await budgets.updateBudget(projectId, headerValues(next));
+    track.running -= 1;
     if (!saved) fail(text.saveError);
+    const stored = budgets.getBudget(projectId);
+    if (track.running > 0 || !saved || !stored) return;
+    // The last save is in: what it sent shows as stored (normalised), unless typed over since.
+    const shown = draftFromBudget(stored);
+    track.sent = shown;
+    setHeader((current) => (current.draft && sameDraft(current.draft, next) ? { ...current, draft: shown } : current));
   };
 
   const setLineDraft = (id: string, changes: Partial<BudgetLineDraft>) => {
@@ -99,10 +109,22 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     const line = lineDrafts.find((d) => d.id === id);
     if (!line) return;
     setBusyLine(id);
-    sentLines.current.set(id, line);
+    let track = lineSaves.current.get(id);
+    if (!track) lineSaves.current.set(id, (track = newSaveTrack()));
+    track.sent = line;
+    track.running += 1;
     const saved = await budgets.updateBudgetLine(id, lineValues(line));
+    track.running -= 1;
     if (!saved) fail(text.lineSaveError);
     setBusyLine(null);
+    const stored = budgets.listLinesByProject(projectId).find((l) => l.id === id);
+    if (track.running > 0 || !saved || !stored) return;
+    const shown = draftFromLine(stored);
+    track.sent = shown;
+    setLineState((current) => ({
+      ...current,
+      drafts: current.drafts.map((d) => (d.id === id && sameDraft(d, line) ? shown : d)),
+    }));
   };
 
   const addBudgetLine = async () => {

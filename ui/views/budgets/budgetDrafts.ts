@@ -84,14 +84,31 @@ export function sameDraft<T extends object>(a: T | null | undefined, b: T | null
   return (Object.keys(a) as (keyof T)[]).every((key) => a[key] === b[key]);
 }
 
-// Drafts follow the stored records: a record saved since the drafts were built shows its stored,
-// normalised values again, unless the user has typed into it since its save was sent; a record
-// that did not change keeps what the user is typing into it.
+// The saves of one record: how many are still running, and the last draft sent.
+export interface SaveTrack<D> {
+  running: number;
+  sent: D | null;
+}
+
+export function newSaveTrack<D>(): SaveTrack<D> {
+  return { running: 0, sent: null };
+}
+
+// Once its stored record has changed, a draft shows the stored, normalised values again, unless a
+// save of it is still running (saves go one after another, so an earlier answer is not what the
+// user last meant) or the user has typed since the last save was sent.
+export function keepsDraft<D extends object>(kept: D, track: SaveTrack<D> | undefined): boolean {
+  if (!track) return false;
+  return track.running > 0 || (track.sent !== null && !sameDraft(kept, track.sent));
+}
+
+// Drafts follow the stored records: a record that did not change keeps what the user is typing
+// into it; a changed one follows keepsDraft.
 export function followLines(
   previous: readonly BudgetLineDraft[],
   previousLines: readonly BudgetLine[],
   lines: readonly BudgetLine[],
-  sent: ReadonlyMap<string, BudgetLineDraft> = new Map(),
+  tracks: ReadonlyMap<string, SaveTrack<BudgetLineDraft>> = new Map(),
 ): BudgetLineDraft[] {
   const stamps = new Map(previousLines.map((l) => [l.id, l.updatedAt]));
   const drafts = new Map(previous.map((d) => [d.id, d]));
@@ -99,8 +116,7 @@ export function followLines(
     const kept = drafts.get(line.id);
     if (!kept) return draftFromLine(line);
     if (stamps.get(line.id) === line.updatedAt) return kept;
-    const sentDraft = sent.get(line.id);
-    return sentDraft && !sameDraft(kept, sentDraft) ? kept : draftFromLine(line);
+    return keepsDraft(kept, tracks.get(line.id)) ? kept : draftFromLine(line);
   });
 }
 
