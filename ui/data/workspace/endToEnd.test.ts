@@ -77,4 +77,24 @@ describe("data layer against the real core", () => {
     expect(store.getWorkspaceData()).toBe(before);
     expect(store.getLastSnapshot()?.status).not.toBe("ok");
   });
+  it("keeps an operation's renumbering out of memory when the core refuses it, then holds what the file holds", async () => {
+    const { driver, ops, store } = await session();
+    const c = await ops.createClient({ name: "Cliente" });
+    const p = await ops.createProject({ clientId: c.id, name: "Proyecto" });
+    const first = await ops.createTask({ projectId: p.id, title: "Uno" });
+    await ops.createTask({ projectId: p.id, title: "Dos" });
+    await ops.createTask({ projectId: p.id, title: "Tres" });
+    const held = structuredClone(store.getWorkspaceData());
+    // Moving the first task renumbers the two left behind in the same change; the file refuses
+    // a task of a project it does not hold.
+    await expect(ops.updateTask(first!.id, { projectId: "ghost" })).rejects.toThrow();
+    expect(store.getWorkspaceData()).toEqual(held);
+
+    await ops.updateClient(c.id, { notes: "nota" });
+    await driver.close();
+    const next = await session();
+    expect(next.snapshot.status).toBe("ok");
+    expect(store.getWorkspaceData()).toEqual(next.store.getWorkspaceData());
+    expect(ops.listByProject(p.id).map((t) => [t.title, t.order])).toEqual([["Uno", 1], ["Dos", 2], ["Tres", 3]]);
+  });
 });

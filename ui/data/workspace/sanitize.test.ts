@@ -3,7 +3,7 @@ import { compareMembers, compareProjectsManual } from "./comparators";
 import { isContiguousOrder, renumberBudgetLines, renumberTasks } from "./orderRepair";
 import { sanitizeWorkspace } from "./sanitize";
 import { budget, client, line, member, project, task } from "../testing/records";
-import type { Member, Project, WorkspaceData } from "./types";
+import type { Member, Project, Task, WorkspaceData } from "./types";
 import { emptyWorkspaceData } from "./workspaceUtils";
 
 const doc = (over: Partial<WorkspaceData>): WorkspaceData => ({ ...emptyWorkspaceData(), ...over });
@@ -157,5 +157,62 @@ describe("sanitizeWorkspace", () => {
       budgetLines: [line("l", "p", 1, { quantity: 2, unitPrice: 1.5, subtotal: 3 })],
     });
     expect(sanitizeWorkspace(normal)).toEqual(normal);
+  });
+});
+
+describe("sanitizeWorkspace sharing", () => {
+  const deepFreeze = <T>(value: T): T => {
+    if (value && typeof value === "object") {
+      for (const inner of Object.values(value)) deepFreeze(inner);
+      Object.freeze(value);
+    }
+    return value;
+  };
+
+  it("shares the normal records, repairs copies of the rest and never writes to its input", () => {
+    const normalTask = task("t1", "p", 1);
+    const normalLine = line("l1", "q", 1);
+    const input = deepFreeze(
+      doc({
+        projects: [project("p", "c"), { id: "bare", clientId: "c", name: "Sin campos" } as Project],
+        // One project out of sequence, one in sequence: only the first is copied to renumber.
+        tasks: [task("a", "r", 3), normalTask, task("b", "r", 3, { status: "hecha" as never })],
+        members: [member("m"), { id: "n", name: "Ana" } as Member],
+        budgets: [budget("p"), budget("q", { taxRate: "10" as never })],
+        budgetLines: [normalLine, line("l2", "s", 2, { subtotal: 7 })],
+      }),
+    );
+    const before = JSON.stringify(input);
+    // Strict mode: any write to a frozen record would throw here.
+    const out = sanitizeWorkspace(input);
+    expect(JSON.stringify(input)).toBe(before);
+
+    expect(out.projects[0]).toBe(input.projects[0]);
+    expect(out.tasks[1]).toBe(normalTask);
+    expect(out.members[0]).toBe(input.members[0]);
+    expect(out.budgets[0]).toBe(input.budgets[0]);
+    expect(out.budgetLines[0]).toBe(normalLine);
+    for (const repaired of [out.projects[1], out.tasks[0], out.tasks[2], out.members[1], out.budgets[1], out.budgetLines[1]]) {
+      expect(input.projects.concat(input.tasks as never, input.members as never, input.budgets as never, input.budgetLines as never)).not.toContain(repaired);
+    }
+    // Missing keys come after the record's own, in one fixed order, as a full copy would give.
+    expect(Object.keys(out.projects[1])).toEqual(["id", "clientId", "name", "displayOrder", "colorHex", "priority", "status", "assignedTo"]);
+    expect(orders(out.tasks)).toEqual({ a: 1, t1: 1, b: 2 });
+    expect(out.tasks[2].status).toBe("finalizada");
+    expect(out.budgets[1].taxRate).toBe(10);
+    expect(out.budgetLines[1]).toMatchObject({ order: 1, subtotal: 0 });
+    // A second pass finds everything normal and copies nothing.
+    const again = sanitizeWorkspace(out);
+    for (const name of ["projects", "tasks", "members", "budgets", "budgetLines"] as const) {
+      (again[name] as object[]).forEach((record, i) => expect(record).toBe(out[name][i]));
+    }
+  });
+
+  it("repairs a record whose normal key holds undefined in the key's own place", () => {
+    const raw = { ...task("t", "p", 1), status: undefined } as unknown as Task;
+    const out = sanitizeWorkspace(doc({ tasks: [raw] })).tasks[0];
+    expect(out).not.toBe(raw);
+    expect(Object.keys(out)).toEqual(Object.keys(task("t", "p", 1)));
+    expect(out.status).toBe("pendiente");
   });
 });

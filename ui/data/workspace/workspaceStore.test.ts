@@ -190,6 +190,57 @@ describe("workspace store", () => {
     expect(store.getWorkspaceData().clients.map((c) => c.id)).toEqual(["c2", "c1", "y"]);
   });
 
+  // Whatever a change does to the records it reads, the held document is the one the file last
+  // answered until a save of the change is answered ok.
+  it.each([
+    ["the save is answered blocked", "blocked"],
+    ["the save is rejected", "reject"],
+    ["the change throws", "throw"],
+    ["the change keeps nothing", "unsaved"],
+  ] as const)("a change never reaches the held document when %s", async (_, how) => {
+    const { core, store } = setup({
+      clients: [client("c1")],
+      projects: [project("p", "c1")],
+      tasks: [task("t1", "p", 1), task("t2", "p", 2)],
+    } as never);
+    await store.bootstrapWorkspace();
+    const held = store.getWorkspaceData();
+    const copy = structuredClone(held);
+    if (how === "blocked") core.failNext("workspace_save_schema", { status: "blocked", statusMessage: "Archivo bloqueado" });
+    if (how === "reject") core.failNext("workspace_save_schema", { reject: "sin respuesta" });
+    const outcome = store.changeWorkspace((draft) => {
+      draft.clients[0].name = "Cambiado";
+      draft.projects[0].colorHex = "#000000";
+      for (const t of draft.tasks) t.order += 1;
+      draft.tasks.push(task("t3", "p", 1));
+      draft.members = [];
+      if (how === "throw") throw new Error("a medias");
+      return { save: how !== "unsaved", result: null };
+    });
+    if (how === "unsaved") await outcome;
+    else await expect(outcome).rejects.toBeDefined();
+    expect(store.getWorkspaceData()).toBe(held);
+    expect(held).toEqual(copy);
+    expect(core.stored()).toEqual(copy);
+  });
+
+  it("sends the lists a change never read as held, and holds what the core answers", async () => {
+    const { core, store } = setup({ clients: [client("c1")], projects: [project("p", "c1")], tasks: [task("t1", "p", 1)] } as never);
+    await store.bootstrapWorkspace();
+    const before = store.getWorkspaceData();
+    await store.changeWorkspace((draft) => {
+      draft.clients[0] = { ...draft.clients[0], name: "Otro" };
+      return { save: true, result: null };
+    });
+    const sent = core.saves()[0].data;
+    expect(sent).toEqual({ ...before, clients: [{ ...before.clients[0], name: "Otro" }] });
+    // The answer is adopted, not the sent copy: its records are the core's reading.
+    const after = store.getWorkspaceData();
+    expect(after).toEqual(core.stored());
+    expect(after.tasks[0]).not.toBe(before.tasks[0]);
+    expect(store.getLastSnapshot()?.schema?.data.tasks[0]).toBe(after.tasks[0]);
+  });
+
   it("does not adopt a snapshot's document when it has none and preserving is asked", () => {
     const { store } = setup();
     store.adoptSchema({ schemaVersion: 1, data: { clients: [client("k")] } as never });

@@ -1,7 +1,7 @@
 import { commandClient, type CommandClient } from "../bridge/commands";
 import { sanitizeWorkspace } from "./sanitize";
 import type { StorageSchema, WorkspaceData, WorkspaceSnapshot } from "./types";
-import { copyWorkspaceData, emptySchema } from "./workspaceUtils";
+import { draftOf, emptySchema } from "./workspaceUtils";
 
 export interface AdoptOptions {
   preserveDataIfMissingSchema?: boolean;
@@ -128,9 +128,9 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
     saveSchema: (schema) => inTurn(() => saveNow(schema)),
     changeWorkspace: (change) =>
       inTurn(async () => {
-        const draft = copyWorkspaceData(current.data);
+        const { draft, changed } = draftOf(current.data);
         const { save, result } = change(draft);
-        if (save) await saveNow(schemaFor(draft));
+        if (save) await saveNow(schemaFor(changed()));
         return result;
       }),
     bootstrapWorkspace: () => inTurn(() => adoptAnswer(client.workspaceBootstrap(), {})),

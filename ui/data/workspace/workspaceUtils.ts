@@ -62,16 +62,25 @@ export function deepClone<T>(value: T): T {
   return structuredClone(value);
 }
 
-// The copy an operation changes: new lists of new records. A record holds only texts,
-// numbers, booleans and null, so a copy of its own keys is a whole copy, made several times
-// faster than a generic deep copy of the document.
-export function copyWorkspaceData(data: WorkspaceData): WorkspaceData {
-  return {
-    clients: data.clients.map((r) => ({ ...r })),
-    projects: data.projects.map((r) => ({ ...r })),
-    tasks: data.tasks.map((r) => ({ ...r })),
-    members: data.members.map((r) => ({ ...r })),
-    budgets: data.budgets.map((r) => ({ ...r })),
-    budgetLines: data.budgetLines.map((r) => ({ ...r })),
-  };
+const listNames = ["clients", "projects", "tasks", "members", "budgets", "budgetLines"] as const;
+
+// The copy an operation changes. A list is copied, new list of new records, the first time the
+// operation reads it; a list it never reads stays the held one, so an edit of one client copies
+// the clients and nothing else. A record holds only texts, numbers, booleans and null, so a copy
+// of its own keys is a whole copy. `changed()` is the document as the operation left it.
+export function draftOf(data: WorkspaceData): { draft: WorkspaceData; changed: () => WorkspaceData } {
+  const lists: Partial<Record<keyof WorkspaceData, unknown[]>> = {};
+  const draft = {} as WorkspaceData;
+  for (const name of listNames) {
+    Object.defineProperty(draft, name, {
+      enumerable: true,
+      get: () => (lists[name] ??= data[name].map((r) => ({ ...r }))),
+      set: (list: unknown[]) => {
+        lists[name] = list;
+      },
+    });
+  }
+  const changed = () =>
+    Object.fromEntries(listNames.map((name) => [name, lists[name] ?? data[name]])) as unknown as WorkspaceData;
+  return { draft, changed };
 }
