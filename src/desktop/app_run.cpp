@@ -10,6 +10,7 @@
 #include "desktop/app_shell.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/dialogs/dialog_hook.hpp"
+#include "desktop/page_channel/channel_folder.hpp"
 #include "desktop/window/color_scheme.hpp"
 #include "desktop/window/context_thread.hpp"
 #include "desktop/window/main_window.hpp"
@@ -101,7 +102,14 @@ int run(int argc, char** argv) {
 
   shell->worker = std::make_unique<OrderedWorker>([] { g_main_context_wakeup(nullptr); });
 
-  create_main_window(*shell);
+  // Without its channel the page could not reach the core at all: no window is better than
+  // one that shows an empty workspace.
+  auto channel_folder = find_page_channel_folder();
+  if (!channel_folder) {
+    std::cerr << "the application failed to build: " << channel_folder.error() << "\n";
+    return kStartupFailure;
+  }
+  create_main_window(*shell, channel_folder.value());
   // The dialog runner keeps the window as its dialogs' parent; this reference keeps that
   // pointer valid even for a dialog asked for while the window is being destroyed.
   g_object_ref(shell->window);

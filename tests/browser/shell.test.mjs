@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { chmodSync, copyFileSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 
 import { BIN, SCREEN, startDesktop, until, withApp } from "./harness.mjs";
@@ -157,25 +157,47 @@ describe("command bridge", () => {
       const saved = await app.invoke("workspace_save_schema", { schema: { schemaVersion: 1, data: { ...empty, clients: [client] } } });
       assert.equal(saved.status, "ok", JSON.stringify(saved));
 
-      const refusal = "the command bridge only serves the application's own pages";
       const seen = await app.execute(async (emptied) => {
         const call = JSON.stringify({ cmd: "workspace_save_schema", args: { schema: { schemaVersion: 1, data: emptied } } });
-        // A frame of another origin (a sandboxed one is "null") posts a save that would empty the file.
+        // A frame of another origin (a sandboxed one is "null") tries every way to a save that
+        // would empty the file: the page's bridge, the channel's function, the page scheme.
         const fromFrame = await new Promise((resolve) => {
           const frame = document.createElement("iframe");
           frame.setAttribute("sandbox", "allow-scripts");
-          frame.srcdoc = `<script>fetch("app://localhost/.tessel/call", { method: "POST", body: ${JSON.stringify(call)} })
-            .then((r) => r.text()).then((t) => parent.postMessage("answered " + t, "*"), (e) => parent.postMessage("failed", "*"));<\/script>`;
+          frame.srcdoc = `<script>
+            const call = ${JSON.stringify(call)};
+            const tries = {
+              parentBridge: () => parent.__TESSEL__.invoke("workspace_save_schema", JSON.parse(call).args),
+              ownBridge: () => window.__TESSEL__.invoke("workspace_save_schema", JSON.parse(call).args),
+              parentChannel: () => new Promise((ok) => parent.__tesselPageChannel(call, (...a) => ok(a))),
+              ownChannel: () => new Promise((ok) => window.__tesselPageChannel(call, (...a) => ok(a))),
+              scheme: () => fetch("app://localhost/.tessel/call", { method: "POST", body: call }).then((r) => r.text()),
+            };
+            (async () => {
+              const out = {};
+              for (const [name, attempt] of Object.entries(tries)) {
+                try { out[name] = "answered " + JSON.stringify(await attempt()); } catch { out[name] = "failed"; }
+              }
+              parent.postMessage(out, "*");
+            })();<\/script>`;
           window.addEventListener("message", (e) => resolve(e.data), { once: true });
           document.body.appendChild(frame);
         });
-        // A request that is not a POST: the address cannot be loaded, linked or embedded.
-        const got = await fetch("app://localhost/.tessel/call");
-        return { fromFrame, getStatus: got.status, getAnswer: await got.json() };
+        // A frame of our own origin gets no channel of its own either, and the page's own
+        // scripts find no channel by name: only the bridge holds it.
+        const sameOrigin = await new Promise((resolve) => {
+          const frame = document.createElement("iframe");
+          frame.srcdoc = "<p>frame</p>";
+          frame.onload = () => resolve({ channel: typeof frame.contentWindow.__tesselPageChannel,
+            bridge: typeof frame.contentWindow.__TESSEL__ });
+          document.body.appendChild(frame);
+        });
+        return { fromFrame, sameOrigin, pageChannel: typeof window.__tesselPageChannel };
       }, empty);
-      assert.equal(seen.fromFrame, "failed");
-      assert.equal(seen.getStatus, 403);
-      assert.deepEqual(seen.getAnswer, { ok: false, error: refusal });
+      assert.deepEqual(seen.fromFrame, { parentBridge: "failed", ownBridge: "failed", parentChannel: "failed",
+        ownChannel: "failed", scheme: "failed" });
+      assert.deepEqual(seen.sameOrigin, { channel: "undefined", bridge: "undefined" });
+      assert.equal(seen.pageChannel, "undefined");
       // The file still holds the client: the refused save never ran.
       const after = await app.invoke("workspace_get_snapshot");
       assert.deepEqual(after.schema.data.clients.map((c) => c.name), ["Ana"]);
@@ -314,6 +336,22 @@ describe("start-up", () => {
       assert.match(result.stderr, /failed to build/);
     } finally {
       rmSync(home, { recursive: true, force: true });
+    }
+  });
+
+  test("without its page channel extension the program stops with exit code 101 and says so", () => {
+    const scratch = mkdtempSync(path.join(tmpdir(), "tessel-nochannel-"));
+    try {
+      const lone = path.join(scratch, "tessel");
+      copyFileSync(BIN, lone);
+      chmodSync(lone, 0o755);
+      const env = { ...desktop.env, XDG_DATA_HOME: path.join(scratch, "data") };
+      const result = spawnSync(lone, [], { env, encoding: "utf8", timeout: 60000 });
+      assert.equal(result.status, 101, result.stderr);
+      assert.equal(result.stderr.trim().split("\n").length, 1, result.stderr);
+      assert.match(result.stderr, /failed to build: the page channel extension libtessel-page-channel\.so is missing/);
+    } finally {
+      rmSync(scratch, { recursive: true, force: true });
     }
   });
 });

@@ -7,6 +7,7 @@
 #include "config/permissions.hpp"
 #include "desktop/bridge/page_bridge_script.hpp"
 #include "desktop/commands/shell_commands.hpp"
+#include "desktop/page_channel/page_channel.hpp"
 #include "desktop/window/main_thread.hpp"
 #include "desktop/window/page_scheme.hpp"
 #include "lib/commands/command_args.hpp"
@@ -18,46 +19,16 @@ using nlohmann::json;
 
 constexpr const char* kForeignCaller = "the command bridge only serves the application's own pages";
 
-// Finishes a call request with the answer's envelope as the response body.
-// The answer is taken over, so a snapshot's text is wrapped where it lies instead of copied.
-void finish_call(WebKitURISchemeRequest* request, int status, CommandAnswer&& answer) {
-  auto* body = new std::string(answer_envelope_text(std::move(answer)));
+// Replies to one call message with the answer's envelope as its text. The answer is taken
+// over, so a snapshot's text is wrapped where it lies instead of copied.
+void reply_to_call(WebKitUserMessage* message, CommandAnswer&& answer) {
+  auto* text = new std::string(answer_envelope_text(std::move(answer)));
+  // A std::string keeps its terminating NUL, which a GVariant string carries in its bytes.
   GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_status(response, status, nullptr);
-  webkit_uri_scheme_response_set_content_type(response, "application/json");
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", "application/json");
-  soup_message_headers_replace(headers, "Cache-Control", "no-store");
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+      text->c_str(), text->size() + 1, [](gpointer p) { delete static_cast<std::string*>(p); }, text);
+  GVariant* parameters = g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes, TRUE);
   g_bytes_unref(bytes);
-}
-
-// Reads the whole request body, or nothing when it is missing, unreadable or longer than any
-// call may be.
-std::optional<std::string> read_call_body(WebKitURISchemeRequest* request) {
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  if (!body) return std::nullopt;
-  std::string text;
-  std::optional<std::string> out;
-  std::vector<char> chunk(std::size_t{1} << 16);
-  for (;;) {
-    const gssize got = g_input_stream_read(body, chunk.data(), chunk.size(), nullptr, nullptr);
-    if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMaxCallBytes) break;
-    if (got == 0) {
-      out = std::move(text);
-      break;
-    }
-    text.append(chunk.data(), static_cast<std::size_t>(got));
-  }
-  g_object_unref(body);
-  return out;
+  webkit_user_message_send_reply(message, webkit_user_message_new(page_channel::kCallMessage, parameters));
 }
 
 // The call is JSON text, parsed here once; a save is read straight into its records.
@@ -84,26 +55,29 @@ bool showing_own_page(const Shell& shell) {
 
 }  // namespace
 
-void serve_call_request(Shell& shell, WebKitURISchemeRequest* request) {
-  // Besides the window showing our own page, the request must come from it: a POST from our
-  // one web view, from our origin. The web view sends a same-origin request without an Origin
-  // header and names the origin of every other one (a sandboxed frame's as "null"), so a
-  // request carrying any Origin but ours is refused before anything runs.
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
-  const bool ours = showing_own_page(shell) && webkit_uri_scheme_request_get_web_view(request) == shell.view &&
-                    method && std::string_view(method) == "POST" &&
-                    (!origin || std::string_view(origin) == kPageOrigin);
-  if (!ours) return finish_call(request, 403, answer_error(kForeignCaller));
-  std::optional<std::string> text = read_call_body(request);
-  if (!text)
-    return finish_call(request, 400, answer_error("invalid command call: its body is missing, unreadable or too long"));
-  g_object_ref(request);
-  answer_call_text(shell, *text, [request](CommandAnswer answer) {
-    finish_call(request, 200, std::move(answer));
-    g_object_unref(request);
+gboolean serve_page_message(Shell& shell, WebKitWebView* view, WebKitUserMessage* message) {
+  if (std::string_view(webkit_user_message_get_name(message)) != page_channel::kCallMessage) return FALSE;
+  // The extension sends calls only from our page's main frame; the window checks again that
+  // the message comes from its one web view while it shows our own page.
+  if (view != shell.view || !showing_own_page(shell)) {
+    reply_to_call(message, answer_error(kForeignCaller));
+    return TRUE;
+  }
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  gsize size = 0;
+  const char* text = parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)
+                         ? g_variant_get_string(parameters, &size)
+                         : nullptr;
+  if (!text || size > kMaxCallBytes) {
+    reply_to_call(message, answer_error("invalid command call: its text is missing or too long"));
+    return TRUE;
+  }
+  g_object_ref(message);
+  answer_call_text(shell, std::string_view(text, size), [message](CommandAnswer answer) {
+    reply_to_call(message, std::move(answer));
+    g_object_unref(message);
   });
+  return TRUE;
 }
 
 void install_command_bridge(WebKitUserContentManager* content) {

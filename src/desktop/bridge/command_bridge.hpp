@@ -16,10 +16,11 @@ using AnswerFn = std::function<void(CommandAnswer)>;
 
 // Installs the page-side half of the bridge (window.__TESSEL__) in every page of the window.
 void install_command_bridge(WebKitUserContentManager* content);
-// Answers one call the page posted to the page scheme's call address (kCallPath): the call's
-// JSON text is the request body, its answer's envelope the response body. Refuses any request
-// that is not a POST from the application's own page.
-void serve_call_request(Shell& shell, WebKitURISchemeRequest* request);
+// Answers one call message from the page channel's extension (page_channel::kCallMessage): the
+// call's JSON text is the message's, its answer's envelope the reply's. Refuses a call from any
+// other web view or while the window shows anything but the application's own page. Returns
+// FALSE for a message of another name.
+gboolean serve_page_message(Shell& shell, WebKitWebView* view, WebKitUserMessage* message);
 
 // Routes one call: shell commands ("plugin:…") through the permission table, the core's
 // commands to the ordered worker (or, for the async one, a thread of its own).

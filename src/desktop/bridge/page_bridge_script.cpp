@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desktop/page_channel/page_channel.hpp"
 #include "desktop/window/page_scheme.hpp"
 
 namespace tessel {
@@ -23,23 +24,32 @@ const char* page_bridge_script() {
   static const std::string script = std::string(R"js((() => {
   const origin = ")js") + kPageOrigin +
                                     R"js(";
-  const callAddress = origin + ")js" +
-                                    kCallPath + R"js(";
+  const channelName = ")js" + page_channel::kPageFunction +
+                                    R"js(";
+  // The page channel's extension puts its function on our page's main frame only; it is taken
+  // here, before any page script runs, and its name removed, so no script can put itself in
+  // between or call it by name.
+  const channel = Object.prototype.hasOwnProperty.call(window, channelName) ? window[channelName] : undefined;
+  delete window[channelName];
   if (window.__TESSEL__ || window.top !== window || location.origin !== origin) return;
   const listeners = new Map();
 
-  // Each call is the JSON text of a request to our own scheme, its answer the response's:
-  // bytes both ways, which the web view carries far faster than a script value of megabytes.
-  // Kept from before any page script runs, so no script can put itself in between.
-  const send = window.fetch.bind(window);
+  // Each call is the JSON text of the request, its answer the JSON text of the reply: one
+  // message each way, parsed once on each side.
+  function carry(text) {
+    return new Promise((resolve, reject) => {
+      channel(text, (ok, answer) => (ok ? resolve(answer) : reject(answer)));
+    });
+  }
 
   async function invoke(cmd, args) {
     if (typeof cmd !== "string") throw "invoke: the command name must be a string";
+    if (typeof channel !== "function")
+      throw "the window cannot reach the application: its page channel extension was not loaded";
     const body = JSON.stringify({ cmd, args: args === undefined ? {} : args });
     let answer;
     try {
-      const response = await send(callAddress, { method: "POST", body, cache: "no-store" });
-      answer = await response.json();
+      answer = JSON.parse(await carry(body));
     } catch (e) {
       throw String(e && e.message ? e.message : e);
     }

@@ -2,6 +2,7 @@
 
 #include "desktop/bridge/command_bridge.hpp"
 #include "desktop/commands/shell_commands.hpp"
+#include "desktop/page_channel/channel_folder.hpp"
 #include "desktop/window/page_background.hpp"
 #include "desktop/window/page_scheme.hpp"
 #include "desktop/window/window_edges.hpp"
@@ -31,6 +32,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 void on_view_close(WebKitWebView*, gpointer data) { destroy_window(*static_cast<Shell*>(data)); }
+
+gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
+  return serve_page_message(*static_cast<Shell*>(data), view, message);
+}
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   // A new document starts with no listeners of its own.
@@ -77,12 +82,12 @@ void set_icon(GtkWindow* window, const WindowIcon& icon) {
 
 }  // namespace
 
-void create_main_window(Shell& shell) {
+void create_main_window(Shell& shell, const std::filesystem::path& channel_folder) {
   const WindowConfig& config = main_window(shell.context.config);
 
   WebKitWebContext* web_context = webkit_web_context_new();
-  register_page_scheme(web_context, &shell.context.resources,
-                       [&shell](WebKitURISchemeRequest* request) { serve_call_request(shell, request); });
+  register_page_scheme(web_context, &shell.context.resources);
+  load_page_channel(web_context, channel_folder, kPageOrigin);
   if (shell.automation) {
     webkit_web_context_set_automation_allowed(web_context, TRUE);
     g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), &shell);
@@ -114,6 +119,7 @@ void create_main_window(Shell& shell) {
   g_signal_connect(shell.view, "create", G_CALLBACK(on_create), &shell);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
+  g_signal_connect(shell.view, "user-message-received", G_CALLBACK(on_user_message), &shell);
   install_page_context_menu(shell.view);
 
   shell.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));

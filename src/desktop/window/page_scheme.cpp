@@ -6,13 +6,8 @@
 namespace tessel {
 namespace {
 
-struct SchemeHandlers {
-  const PageResources* resources;
-  CallHandler on_call;
-};
-
 void serve(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& handlers = *static_cast<const SchemeHandlers*>(data);
+  const auto& resources = *static_cast<const PageResources*>(data);
   // Only the one host: anything else is not ours to answer.
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
   const char* host = uri ? g_uri_get_host(uri) : nullptr;
@@ -26,11 +21,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     g_error_free(error);
     return;
   }
-  if (path == kCallPath) {
-    handlers.on_call(request);
-    return;
-  }
-  auto served = serve_resource(*handlers.resources, path);
+  auto served = serve_resource(resources, path);
   if (!served) {
     GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s", served.error().c_str());
     webkit_uri_scheme_request_finish_error(request, error);
@@ -56,10 +47,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_page_scheme(WebKitWebContext* context, const PageResources* resources, CallHandler on_call) {
-  auto* handlers = new SchemeHandlers{resources, std::move(on_call)};
-  webkit_web_context_register_uri_scheme(context, kPageScheme, serve, handlers,
-                                         [](gpointer p) { delete static_cast<SchemeHandlers*>(p); });
+void register_page_scheme(WebKitWebContext* context, const PageResources* resources) {
+  webkit_web_context_register_uri_scheme(context, kPageScheme, serve, const_cast<PageResources*>(resources), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);

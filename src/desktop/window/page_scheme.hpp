@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <webkit2/webkit2.h>
 
 #include "config/page_resources.hpp"
@@ -13,14 +11,7 @@ inline constexpr const char* kPageScheme = "app";
 inline constexpr const char* kPageOrigin = "app://localhost";
 inline constexpr const char* kEntryUrl = "app://localhost/";
 
-// The address at which the page posts its command calls: each call is a request body and its
-// answer the response body, so large documents travel as bytes instead of script values.
-inline constexpr const char* kCallPath = "/.tessel/call";
-
-// Answers one request for kCallPath; it must finish the request, at once or later.
-using CallHandler = std::function<void(WebKitURISchemeRequest*)>;
-
-void register_page_scheme(WebKitWebContext* context, const PageResources* resources, CallHandler on_call);
+void register_page_scheme(WebKitWebContext* context, const PageResources* resources);
 
 // True for the addresses a frame of the window may show: our own pages, blobs they made,
 // and the blank documents that inherit their origin.

@@ -1,0 +1,109 @@
+// The web-process half of the page channel: loaded by the web view from the folder the window
+// names, with the page origin and the protocol as its initialization data.
+
+#include <cstring>
+#include <string>
+
+#include <webkit2/webkit-web-extension.h>
+
+#include "desktop/page_channel/page_channel.hpp"
+
+namespace {
+
+using namespace tessel::page_channel;
+
+std::string g_page_prefix;  // "<origin>/": the only pages given the channel
+
+struct ChannelOwner {
+  WebKitWebExtension* extension;
+  guint64 page_id;
+};
+
+struct PendingCall {
+  JSCValue* done;
+};
+
+bool is_own_page(const char* uri) {
+  return uri && !g_page_prefix.empty() && g_str_has_prefix(uri, g_page_prefix.c_str());
+}
+
+void finish(PendingCall* pending, bool ok, const char* text) {
+  JSCValue* result =
+      jsc_value_function_call(pending->done, G_TYPE_BOOLEAN, ok ? TRUE : FALSE, G_TYPE_STRING, text, G_TYPE_NONE);
+  if (result) g_object_unref(result);
+  g_object_unref(pending->done);
+  delete pending;
+}
+
+void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* pending = static_cast<PendingCall*>(data);
+  GError* error = nullptr;
+  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+  if (!reply) {
+    std::string text = std::string("the window did not answer the call: ") + (error ? error->message : "no reply");
+    if (error) g_error_free(error);
+    finish(pending, false, text.c_str());
+    return;
+  }
+  GVariant* parameters = webkit_user_message_get_parameters(reply);
+  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+    finish(pending, true, g_variant_get_string(parameters, nullptr));
+  } else {
+    finish(pending, false, "the window's answer is not text");
+  }
+  g_object_unref(reply);
+}
+
+// channel(callText, done): the call leaves only from our own page, still showing.
+void on_page_call(const char* text, JSCValue* done, gpointer data) {
+  const auto* owner = static_cast<const ChannelOwner*>(data);
+  if (!done || !jsc_value_is_function(done)) return;
+  auto* pending = new PendingCall{JSC_VALUE(g_object_ref(done))};
+  WebKitWebPage* page = webkit_web_extension_get_page(owner->extension, owner->page_id);
+  if (!page || !is_own_page(webkit_web_page_get_uri(page))) {
+    finish(pending, false, "the command bridge only serves the application's own pages");
+    return;
+  }
+  if (!text || !g_utf8_validate(text, -1, nullptr)) {
+    finish(pending, false, "invalid command call: its text is not UTF-8");
+    return;
+  }
+  // Checked above, so the text is taken as it is: one copy into the message.
+  GBytes* bytes = g_bytes_new(text, std::strlen(text) + 1);
+  GVariant* call = g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes, TRUE);
+  g_bytes_unref(bytes);
+  WebKitUserMessage* message = webkit_user_message_new(kCallMessage, call);
+  webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, pending);
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
+  // Never a frame inside the page, never a page from anywhere else.
+  if (!webkit_frame_is_main_frame(frame) || !is_own_page(webkit_frame_get_uri(frame))) return;
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  auto* owner = new ChannelOwner{static_cast<WebKitWebExtension*>(data), webkit_web_page_get_id(page)};
+  JSCValue* function = jsc_value_new_function(
+      context, kPageFunction, G_CALLBACK(on_page_call), owner, [](gpointer p) { delete static_cast<ChannelOwner*>(p); },
+      G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
+  JSCValue* window = jsc_context_get_global_object(context);
+  jsc_value_object_define_property_data(window, kPageFunction, JSC_VALUE_PROPERTY_CONFIGURABLE, function);
+  g_object_unref(window);
+  g_object_unref(function);
+  g_object_unref(context);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                               const GVariant* user_data) {
+  // ("origin", protocol): a module of another protocol stays silent, and the page then
+  // reports its channel missing.
+  const char* origin = nullptr;
+  gint32 protocol = 0;
+  auto* data = const_cast<GVariant*>(user_data);
+  if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(si)"))) return;
+  g_variant_get(data, "(&si)", &origin, &protocol);
+  if (protocol != kProtocol || !origin || !*origin) return;
+  g_page_prefix = std::string(origin) + "/";
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
+                   extension);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the window program and its web-process extension (libtessel-page-channel.so) agree on.
+// The extension gives our own page one function that carries a call's JSON text to the window
+// as one message and hands back the answer's JSON text from the reply: text both ways, parsed
+// once on each side, instead of a request body read back in small pieces.
+
+namespace tessel::page_channel {
+
+// The extension's file, in a folder of its own (the web view loads every module in that folder).
+inline constexpr const char* kModuleFile = "libtessel-page-channel.so";
+// Where that folder lies, relative to the program's own folder: in the build tree, and in an
+// install (bin/tessel beside lib/tessel/web-extensions).
+inline constexpr const char* kBuildTreeFolder = "web-extensions";
+inline constexpr const char* kInstalledFolder = "../lib/tessel/web-extensions";
+
+// Bumped whenever the message or the page function changes: an extension left from another
+// build of the program gives the page no channel at all instead of a wrong one.
+inline constexpr int kProtocol = 1;
+
+// The message a call travels in (its parameters the call's JSON text); the reply's
+// parameters are the answer's JSON text.
+inline constexpr const char* kCallMessage = "tessel.call";
+
+// The function the extension puts on the window of our page's main frame, and only there:
+// channel(callText, done) calls done(true, answerText), or done(false, errorText) when the
+// call could not travel. The page's bridge script takes it and removes the name.
+inline constexpr const char* kPageFunction = "__tesselPageChannel";
+
+}  // namespace tessel::page_channel
