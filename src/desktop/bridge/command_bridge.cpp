@@ -8,6 +8,7 @@
 #include "desktop/bridge/page_bridge_script.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/page_channel/page_channel.hpp"
+#include "desktop/page_channel/text_file.hpp"
 #include "desktop/window/main_thread.hpp"
 #include "desktop/window/page_scheme.hpp"
 #include "lib/commands/command_args.hpp"
@@ -17,22 +18,29 @@ namespace {
 
 using nlohmann::json;
 
+// Room left after a call's text, so that the save call is read where it lies.
+constexpr std::size_t kCallTextSpare = 64;
+
 constexpr const char* kForeignCaller = "the command bridge only serves the application's own pages";
 
-// Replies to one call message with the answer's envelope as its text. The answer is taken
-// over, so a snapshot's text is wrapped where it lies instead of copied.
+// Replies to one call message with the answer's envelope as its text.
 void reply_to_call(WebKitUserMessage* message, CommandAnswer&& answer) {
-  auto* text = new std::string(answer_envelope_text(std::move(answer)));
-  // A std::string keeps its terminating NUL, which a GVariant string carries in its bytes.
-  GBytes* bytes = g_bytes_new_with_free_func(
-      text->c_str(), text->size() + 1, [](gpointer p) { delete static_cast<std::string*>(p); }, text);
-  GVariant* parameters = g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes, TRUE);
-  g_bytes_unref(bytes);
-  webkit_user_message_send_reply(message, webkit_user_message_new(page_channel::kCallMessage, parameters));
+  const std::string text = answer_envelope_text(std::move(answer));
+  GVariant* parameters = nullptr;
+  GUnixFDList* fds = nullptr;
+  if (!page_channel::text_message_parts(text, &parameters, &fds)) {
+    // Without a memory file the page hears of it through the reply's missing text.
+    webkit_user_message_send_reply(message, webkit_user_message_new(page_channel::kCallMessage, nullptr));
+    return;
+  }
+  webkit_user_message_send_reply(message,
+                                 webkit_user_message_new_with_fd_list(page_channel::kCallMessage, parameters, fds));
+  g_variant_unref(parameters);
+  g_object_unref(fds);
 }
 
 // The call is JSON text, parsed here once; a save is read straight into its records.
-void answer_call_text(Shell& shell, std::string_view text, AnswerFn respond) {
+void answer_call_text(Shell& shell, const std::string& text, AnswerFn respond) {
   if (std::optional<SaveCall> save = read_save_call(text)) {
     route_save_call(shell, std::move(*save), std::move(respond));
     return;
@@ -63,17 +71,14 @@ gboolean serve_page_message(Shell& shell, WebKitWebView* view, WebKitUserMessage
     reply_to_call(message, answer_error(kForeignCaller));
     return TRUE;
   }
-  GVariant* parameters = webkit_user_message_get_parameters(message);
-  gsize size = 0;
-  const char* text = parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)
-                         ? g_variant_get_string(parameters, &size)
-                         : nullptr;
-  if (!text || size > kMaxCallBytes) {
-    reply_to_call(message, answer_error("invalid command call: its text is missing or too long"));
+  std::string text;
+  if (!page_channel::text_of_message(webkit_user_message_get_parameters(message),
+                                     webkit_user_message_get_fd_list(message), kMaxCallBytes, kCallTextSpare, text)) {
+    reply_to_call(message, answer_error("invalid command call: its text is missing, unreadable or too long"));
     return TRUE;
   }
   g_object_ref(message);
-  answer_call_text(shell, std::string_view(text, size), [message](CommandAnswer answer) {
+  answer_call_text(shell, text, [message](CommandAnswer answer) {
     reply_to_call(message, std::move(answer));
     g_object_unref(message);
   });

@@ -5,6 +5,8 @@
 // as one message and hands back the answer's JSON text from the reply: text both ways, parsed
 // once on each side, instead of a request body read back in small pieces.
 
+#include <cstddef>
+
 namespace tessel::page_channel {
 
 // The extension's file, in a folder of its own (the web view loads every module in that folder).
@@ -16,11 +18,14 @@ inline constexpr const char* kInstalledFolder = "../lib/tessel/web-extensions";
 
 // Bumped whenever the message or the page function changes: an extension left from another
 // build of the program gives the page no channel at all instead of a wrong one.
-inline constexpr int kProtocol = 1;
+inline constexpr int kProtocol = 2;
 
-// The message a call travels in (its parameters the call's JSON text); the reply's
-// parameters are the answer's JSON text.
+// The message a call travels in: its parameters a handle (GVariant "h") to the memory file
+// holding the call's JSON text (text_file.hpp); the reply's, a handle to the answer's.
 inline constexpr const char* kCallMessage = "tessel.call";
+
+// No answer the window sends is larger than this.
+inline constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 31;
 
 // The function the extension puts on the window of our page's main frame, and only there:
 // channel(callText, done) calls done(true, answerText), or done(false, errorText) when the

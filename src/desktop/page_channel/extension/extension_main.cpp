@@ -7,6 +7,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include "desktop/page_channel/page_channel.hpp"
+#include "desktop/page_channel/text_file.hpp"
 
 namespace {
 
@@ -45,11 +46,12 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     finish(pending, false, text.c_str());
     return;
   }
-  GVariant* parameters = webkit_user_message_get_parameters(reply);
-  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
-    finish(pending, true, g_variant_get_string(parameters, nullptr));
+  std::string answer;
+  if (text_of_message(webkit_user_message_get_parameters(reply), webkit_user_message_get_fd_list(reply),
+                      kMaxAnswerBytes, 0, answer)) {
+    finish(pending, true, answer.c_str());
   } else {
-    finish(pending, false, "the window's answer is not text");
+    finish(pending, false, "the window's answer could not be read");
   }
   g_object_unref(reply);
 }
@@ -64,15 +66,15 @@ void on_page_call(const char* text, JSCValue* done, gpointer data) {
     finish(pending, false, "the command bridge only serves the application's own pages");
     return;
   }
-  if (!text || !g_utf8_validate(text, -1, nullptr)) {
-    finish(pending, false, "invalid command call: its text is not UTF-8");
+  GVariant* parameters = nullptr;
+  GUnixFDList* fds = nullptr;
+  if (!text || !text_message_parts(text, &parameters, &fds)) {
+    finish(pending, false, "the call could not be handed to the window");
     return;
   }
-  // Checked above, so the text is taken as it is: one copy into the message.
-  GBytes* bytes = g_bytes_new(text, std::strlen(text) + 1);
-  GVariant* call = g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes, TRUE);
-  g_bytes_unref(bytes);
-  WebKitUserMessage* message = webkit_user_message_new(kCallMessage, call);
+  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(kCallMessage, parameters, fds);
+  g_variant_unref(parameters);
+  g_object_unref(fds);
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, pending);
 }
 

@@ -1,0 +1,80 @@
+#pragma once
+
+// A call's or an answer's text handed between the window and its web process as a memory
+// file: the message carries only its descriptor, so megabytes are written and read once
+// instead of being copied through the messages' own channel. Shared by the program and the
+// extension; plain POSIX, nothing else of ours.
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessel::page_channel {
+
+// A new memory file holding `text`, or -1.
+inline int text_file_of(std::string_view text) {
+  const int fd = memfd_create("tessel-page-channel", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      close(fd);
+      return -1;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  return fd;
+}
+
+// The whole file's text into `out`, with `spare` bytes of room after it (a parser may read
+// past the end); false when it cannot be read or holds more than `limit` bytes. The text is a
+// copy: the other side may still change its file, never what is read here.
+inline bool read_text_file(int fd, std::size_t limit, std::size_t spare, std::string& out) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_size < 0 || static_cast<std::size_t>(info.st_size) > limit) return false;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  out.clear();
+  out.reserve(size + spare);
+  out.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = pread(fd, out.data() + done, size - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// A message's parameters and descriptors carrying `text`; false when no memory file could be
+// made. The caller owns both.
+inline bool text_message_parts(std::string_view text, GVariant** parameters, GUnixFDList** fds) {
+  const int fd = text_file_of(text);
+  if (fd < 0) return false;
+  *fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
+  *parameters = g_variant_ref_sink(g_variant_new_handle(0));
+  return true;
+}
+
+// The text a message's parameters and descriptors carry, as read_text_file reads it.
+inline bool text_of_message(GVariant* parameters, GUnixFDList* fds, std::size_t limit, std::size_t spare,
+                            std::string& out) {
+  if (!parameters || !fds || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_HANDLE)) return false;
+  const gint32 index = g_variant_get_handle(parameters);
+  if (index < 0 || index >= g_unix_fd_list_get_length(fds)) return false;
+  const int fd = g_unix_fd_list_get(fds, index, nullptr);  // a copy of the descriptor
+  if (fd < 0) return false;
+  const bool read = read_text_file(fd, limit, spare, out);
+  close(fd);
+  return read;
+}
+
+}  // namespace tessel::page_channel
