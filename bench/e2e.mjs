@@ -18,7 +18,13 @@
 // window, the resident memory of the program with its web processes, idle (an empty
 // workspace), after start-up and after the edits, against the document's JSON size.
 //
+// The window's figures also include the bridge alone: the same save call, and a snapshot,
+// sent through window.__TESSEL__.invoke from the page, against the driver's round trips.
+// --compare=<another build of the program> measures the window's figures of that program too,
+// in the same run, launch for launch in turn with ours (say, main's build before a change).
+//
 //   scripts/build.sh && node bench/e2e.mjs [--sizes=1000,10000] [--rounds=N] [--skip=window]
+//     [--compare=/path/to/other/tessel]
 //
 // Run by hand, never as a test: the figures depend on the machine and on what else runs.
 
@@ -306,14 +312,14 @@ async function idleMemory(desktop) {
   }
 }
 
-async function windowFigures(desktop, doc, rounds, bundle) {
+async function windowFigures(desktop, doc, rounds, bundle, binary) {
   const home = await preparedHome(doc);
   try {
     const startups = [];
     let app;
     const launches = Math.max(1, Math.min(3, rounds));
     for (let i = 0; i < launches; ++i) {
-      const launched = await timedLaunch(desktop, { dataHome: home }, interfaceComplete);
+      const launched = await timedLaunch(desktop, { dataHome: home, ...(binary ? { binary } : {}) }, interfaceComplete);
       startups.push(launched.ms);
       if (i + 1 < launches) await launched.app.quit();
       else app = launched.app;
@@ -338,9 +344,26 @@ async function windowFigures(desktop, doc, rounds, bundle) {
       }, i);
       if (i > 0) edits.push(ms); // the first warms up
     }
+    // The bridge alone: the document's save call and a snapshot, answers parsed, nothing else.
+    const bridge = await app.execute(async (rounds) => {
+      const schema = { schemaVersion: 1, data: window.__tesselBench.store.getWorkspaceData() };
+      const save = [], load = [];
+      for (let i = 0; i <= rounds; ++i) {
+        let start = performance.now();
+        const saved = await window.__TESSEL__.invoke("workspace_save_schema", { schema });
+        const saveMs = performance.now() - start;
+        start = performance.now();
+        const loaded = await window.__TESSEL__.invoke("workspace_get_snapshot");
+        const loadMs = performance.now() - start;
+        if (saved.status !== "ok" || loaded.schema.data.clients.length !== schema.data.clients.length) throw new Error("bridge");
+        if (i > 0) { save.push(saveMs); load.push(loadMs); }
+      }
+      return { save, load };
+    }, rounds);
     const after = treeMemory(pid);
     await app.quit();
-    return { startup: median(startups), edit: median(edits), loaded, after: after.rss, peak: after.hwm };
+    return { startup: median(startups), edit: median(edits), bridgeSave: median(bridge.save),
+      bridgeLoad: median(bridge.load), loaded, after: after.rss, peak: after.hwm };
   } finally {
     rmSync(home, { recursive: true, force: true });
   }
@@ -366,15 +389,28 @@ try {
     const rounds = roundsFor(size);
     const s = store.find((f) => f.records === records) ?? {};
     const d = skip.has("driver") ? {} : await driverFigures(doc, rounds);
-    const w = skip.has("window") ? {} : await windowFigures(desktop, doc, rounds, bundle);
-    rows.push({ records, jsonBytes, s, d, w });
+    // With --compare, the two programs take turns twice, so that both see the same machine, and
+    // each figure is the better of its program's two turns.
+    let w = {}, c;
+    if (!skip.has("window")) {
+      const turns = options.compare ? 2 : 1;
+      const ours = [], theirs = [];
+      for (let turn = 0; turn < turns; ++turn) {
+        if (options.compare) theirs.push(await windowFigures(desktop, doc, rounds, bundle, options.compare));
+        ours.push(await windowFigures(desktop, doc, rounds, bundle));
+      }
+      const better = (list) => Object.fromEntries(Object.keys(list[0]).map((k) => [k, Math.min(...list.map((f) => f[k]))]));
+      w = turns > 1 ? better(ours) : ours[0];
+      if (options.compare) c = better(theirs);
+    }
+    rows.push({ records, jsonBytes, s, d, w, c });
     printRow(rows.at(-1));
   }
 } finally {
   await desktop?.stop();
 }
 
-function printRow({ records, jsonBytes, s, d, w }) {
+function printRow({ records, jsonBytes, s, d, w, c }) {
   const line = (label, value, base, unit = "ms", target) => {
     const ratio = base ? value / base : undefined;
     const mark = target === undefined || ratio === undefined ? "" : ratio <= target ? `  (target ${target}x: met)` : `  (target ${target}x: NOT met)`;
@@ -394,6 +430,16 @@ function printRow({ records, jsonBytes, s, d, w }) {
     if (d.load !== undefined) line("window start-up (base: bare page + 2x driver load)", w.startup, bare + 2 * d.load, "ms", 1);
     if (d.save !== undefined) line("window edit round trip (base: driver save)", w.edit, d.save, "ms", 1.5);
     else console.log(`  window edit round trip ${fmt(w.edit)} ms`);
+    if (d.save !== undefined) line("window bridge save (base: driver save)", w.bridgeSave, d.save);
+    if (d.load !== undefined) line("window bridge snapshot (base: driver load)", w.bridgeLoad, d.load);
+    if (c) {
+      console.log(`  compared with ${options.compare} (each the better of two turns):`);
+      line("  start-up (base: the compared program's)", w.startup, c.startup);
+      line("  edit round trip (base: the compared program's)", w.edit, c.edit);
+      line("  bridge save (base: the compared program's)", w.bridgeSave, c.bridgeSave);
+      line("  bridge snapshot (base: the compared program's)", w.bridgeLoad, c.bridgeLoad);
+      if (d.save !== undefined) line("  compared program's edit (base: driver save)", c.edit, d.save, "ms", 1.5);
+    }
     const aboveIdle = w.loaded - idle;
     console.log(`  window memory: idle ${fmt(mib(idle))} MiB, loaded ${fmt(mib(w.loaded))} MiB ` +
       `(${fmt(aboveIdle / jsonBytes, 2)}x the JSON above idle; target 4x: ${aboveIdle <= 4 * jsonBytes ? "met" : "NOT met"}), ` +
