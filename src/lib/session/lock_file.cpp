@@ -189,6 +189,13 @@ bool lock_is_stale(const LockFileData& record, const std::optional<std::string>&
   return age >= kLockStaleSeconds;
 }
 
+bool lock_due_for_refresh(const LockFileData& record) {
+  auto acquired = parse_rfc3339(record.acquired);
+  if (!acquired) return true;
+  auto age = std::chrono::duration_cast<std::chrono::seconds>(platform::now() - *acquired).count();
+  return age < 0 || age >= kLockRefreshSeconds;
+}
+
 std::string lock_in_use_message(const LockFileData& record) {
   std::string host = trimmed(record.host);
   if (host.empty() || equal_ascii_nocase(host, "desconocido")) host = "otro equipo";
@@ -300,6 +307,15 @@ Expected<ActiveLock, FileError> acquire_lock(RuntimeState& state, const std::fil
     if (slot.value() && same_path(slot.value()->data_path, data_path)) reused_token = slot.value()->owner_token;
   }
   const auto lock_path = lock_path_for(data_path);
+  // The session's own lock, still in place under its token, is kept as it is: nothing is
+  // written. Any other finding (no lock, another owner's, one that is not a record) goes the
+  // way of a first acquisition below.
+  if (reused_token) {
+    const LockSeen seen = look_at_lock(lock_path);
+    if (seen.kind == LockSeen::Kind::Record && seen.record->ownerToken == *reused_token) {
+      return ActiveLock{data_path, lock_path, *reused_token};
+    }
+  }
   const auto own_host = platform::host_name();
 
   std::optional<LockFileData> last_holder;

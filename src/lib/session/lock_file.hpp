@@ -50,4 +50,11 @@ void release_active_lock(RuntimeState& state);
 // lock's token, so that a session in use is never judged stale. Never reports.
 void refresh_lock_file(const ActiveLock& lock);
 
+// Seconds after which a session's next save writes its lock's time again: far below
+// kLockStaleSeconds, so that a lock in use never looks abandoned, and long enough that a
+// burst of saves does not rewrite (and flush) the lock file every time.
+inline constexpr long long kLockRefreshSeconds = 60;
+// Whether the record's `acquired` time is that old, ahead of this computer's clock, or unreadable.
+bool lock_due_for_refresh(const LockFileData& record);
+
 }  // namespace tessel

@@ -72,8 +72,8 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t vers
   }
 
   // A session that keeps saving is in use: its lock must not look abandoned to another
-  // computer after half an hour.
-  refresh_lock_file(*held);
+  // computer after half an hour. One refreshed within the last minute is left as it is.
+  if (lock_due_for_refresh(*record)) refresh_lock_file(*held);
   WorkspaceSnapshot answer = refused(path, WorkspaceStatus::Ok, "OK");
   answer.schema = std::move(document);
   return answer;

@@ -64,16 +64,23 @@ TEST_F(WorkspaceSave, AnswersTheDocumentAsReadBack) {
   EXPECT_EQ(snapshot_to_json(second), snapshot_to_json(first));
 }
 
-TEST_F(WorkspaceSave, EverySuccessfulSaveRefreshesTheLockTime) {
+TEST_F(WorkspaceSave, SavesKeepTheLockTimeFresh) {
   const auto lock = lock_path_for(data_file);
   EXPECT_EQ(read_lock_file(lock)->acquired, "2026-01-10T08:00:00+00:00");
   const auto token = read_lock_file(lock)->ownerToken;
+
+  // Within a minute of the lock's time, a save leaves the lock file as it is.
+  const std::string before = testing::read_file(lock);
+  now += std::chrono::seconds(50);
+  ASSERT_EQ(save_session_workspace(app, state, document(json::array({client("1", "Ana")}))).status,
+            WorkspaceStatus::Ok);
+  EXPECT_EQ(testing::read_file(lock), before);
 
   now += std::chrono::minutes(45);
   ASSERT_EQ(save_session_workspace(app, state, document(json::array({client("1", "Ana")}))).status,
             WorkspaceStatus::Ok);
   auto record = read_lock_file(lock);
-  EXPECT_EQ(record->acquired, "2026-01-10T08:45:00+00:00");
+  EXPECT_EQ(record->acquired, "2026-01-10T08:45:50+00:00");
   EXPECT_EQ(record->ownerToken, token);
   // Another computer looking now sees a lock in use, not an abandoned one.
   EXPECT_FALSE(lock_is_stale(*record, std::string("OTRO-PC")));
@@ -81,7 +88,7 @@ TEST_F(WorkspaceSave, EverySuccessfulSaveRefreshesTheLockTime) {
   now += std::chrono::minutes(45);
   auto refused = save_session_workspace(app, state, document(json::array({client("1", "Ana"), client("1", "Bis")})));
   EXPECT_EQ(refused.status, WorkspaceStatus::Corrupt);
-  EXPECT_EQ(read_lock_file(lock)->acquired, "2026-01-10T08:45:00+00:00");
+  EXPECT_EQ(read_lock_file(lock)->acquired, "2026-01-10T08:45:50+00:00");
 }
 
 TEST_F(WorkspaceSave, BadDocumentsChangeNothing) {
