@@ -126,6 +126,8 @@ struct FileStatus {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::chrono::system_clock::time_point modified;
+  // When the file's content or its attributes (permissions, links, name) last changed.
+  std::chrono::system_clock::time_point changed;
 };
 Expected<FileStatus, SysError> file_status(const std::filesystem::path& path);
 Status<SysError> remove_file(const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 
 #include "base/path_compare.hpp"
 #include "lib/session/lock_file.hpp"
+#include "platform/platform.hpp"
 
 namespace tessel {
 
@@ -20,15 +21,22 @@ std::optional<ActiveLock> active_lock_copy(RuntimeState& state) {
   return slot.value();
 }
 
+std::optional<FileStamp> file_stamp(const std::filesystem::path& path) {
+  auto status = platform::file_status(path);
+  if (!status || !status.value().regular) return std::nullopt;
+  const platform::FileStatus& s = status.value();
+  return FileStamp{s.device, s.inode, s.size, s.modified, s.changed};
+}
+
 Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection, KnownContent known,
-                                 std::optional<FileIdentity> file) {
+                                 std::optional<FileStamp> file, std::filesystem::path path) {
   SlotLock slot(state.connection);
   if (slot.broken()) {
     connection.reset();
     return Status<FileError>::failure(FileError::io("No se pudo bloquear conexion SQLite"));
   }
   // The previous connection closes here, inside the slot, so no one sees it half closed.
-  slot.value() = OpenStore{std::move(connection), std::move(known), file};
+  slot.value() = OpenStore{std::move(connection), std::move(known), file, std::move(path)};
   return success<FileError>();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -48,19 +50,30 @@ class SlotLock {
   int exceptions_;
 };
 
-// Which file a connection was opened on: the file system's numbers for it.
-struct FileIdentity {
+// A data file as the file system showed it at one moment: which file it is (its numbers),
+// its size and when its content and its attributes last changed. A program that writes to
+// the file, or changes its permissions, leaves it with another stamp.
+struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
+  std::uintmax_t size = 0;
+  std::chrono::system_clock::time_point modified;
+  std::chrono::system_clock::time_point changed;
+  bool operator==(const FileStamp&) const = default;
 };
 
-// The session's open data file: its connection, the file it was opened on, and, once a read
-// through it has proved it, what the file holds, so that a save writes only what changed.
+// The stamp of the regular file at `path`; nullopt for anything else or when it cannot be read.
+std::optional<FileStamp> file_stamp(const std::filesystem::path& path);
+
+// The session's open data file: its connection, the path and the file it was opened on, and,
+// once a read through it has proved it, what the file holds, so that a save writes only what
+// changed and a load of the unchanged file needs no read. `file` is the stamp the file had
+// when the session last knew its content (taken again after each of its own saves).
 struct OpenStore {
   std::shared_ptr<Connection> connection;
   KnownContent known;
-  std::optional<FileIdentity> file;
+  std::optional<FileStamp> file;
+  std::filesystem::path path;
 };
 
 // The core's managed state. No code holds two of these mutexes at once.
@@ -76,9 +89,11 @@ Status<FileError> set_active_lock(RuntimeState& state, ActiveLock lock);
 // A copy of the held lock; nullopt when none is held or the slot is broken.
 std::optional<ActiveLock> active_lock_copy(RuntimeState& state);
 
-// Replaces the open connection (the previous one is closed), with what it is known to hold.
+// Replaces the open connection (the previous one is closed), with what it is known to hold:
+// the content read through it from the file at `path`, which had the stamp `file` before it
+// was read.
 Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection> connection, KnownContent known = {},
-                                 std::optional<FileIdentity> file = std::nullopt);
+                                 std::optional<FileStamp> file = std::nullopt, std::filesystem::path path = {});
 void close_connection(RuntimeState& state);
 
 void store_snapshot(RuntimeState& state, const WorkspaceSnapshot& snapshot);

@@ -115,24 +115,29 @@ Opened import_legacy_json(const std::filesystem::path& path) {
   return OpenedFile{std::move(connection).value(), std::move(loaded).value()};
 }
 
-// True when the session's connection is open on the very file now at the path, and no other
-// connection has committed to it since the session last read it whole: it is still the file
-// that was looked at when it was opened, and changed since only by this session's saves.
-bool held_file_unchanged(RuntimeState& state, const std::optional<FileIdentity>& now_at_path) {
-  if (!now_at_path) return false;
+// The document last read back through the session's connection, when that is what the file
+// at the path still holds: the connection is open on that path and on the very file now
+// there, which still has the stamp it had when the session last knew its content (no program
+// has written to it or changed its permissions since), and no other connection has committed
+// to it since (SQLite's data version). Null otherwise: the file is then looked at and read
+// again.
+std::shared_ptr<const WorkspaceDocument> held_document_if_current(RuntimeState& state,
+                                                                  const std::filesystem::path& path,
+                                                                  const std::optional<FileStamp>& now_at_path) {
+  if (!now_at_path) return nullptr;
   SlotLock slot(state.connection);
-  if (slot.broken()) return false;
+  if (slot.broken()) return nullptr;
   OpenStore& store = slot.value();
-  if (!store.connection || !store.known.document || store.file != now_at_path) return false;
+  if (!store.connection || !store.known.document || store.file != now_at_path || store.path != path) return nullptr;
   auto version = read_data_version(*store.connection);
-  return version && version.value() == store.known.data_version;
+  if (!version || version.value() != store.known.data_version) return nullptr;
+  return store.known.document;
 }
 
 // Opens an existing SQLite data file: looked at read-only first, written only once it proved
-// to be ours (unless it is the session's own file, unchanged since it was looked at). A
-// failed open leaves no companion file beside the data file that was not there before
-// (SQLite makes them even for a file it then cannot write).
-Opened open_sqlite_data_file(const std::filesystem::path& path, bool looked_at) {
+// to be ours. A failed open leaves no companion file beside the data file that was not there
+// before (SQLite makes them even for a file it then cannot write).
+Opened open_sqlite_data_file(const std::filesystem::path& path) {
   std::vector<std::filesystem::path> made_here;
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     auto exists = platform::path_exists(sibling(path, suffix));
@@ -142,7 +147,7 @@ Opened open_sqlite_data_file(const std::filesystem::path& path, bool looked_at) 
     for (const auto& companion : made_here) (void)platform::remove_file(companion);
   };
 
-  if (auto checked = looked_at ? success<StoreError>() : check_data_file(path); !checked) {
+  if (auto checked = check_data_file(path); !checked) {
     clean();
     return fail(file_error_from_store(checked.error()));
   }
@@ -162,11 +167,11 @@ Opened open_sqlite_data_file(const std::filesystem::path& path, bool looked_at) 
   return OpenedFile{std::move(connection).value(), std::move(loaded).value()};
 }
 
-Opened read_data_file(const std::filesystem::path& path, bool looked_at) {
+Opened read_data_file(const std::filesystem::path& path) {
   auto format = detect_workspace_format(path);
   if (!format) return fail(format.error());
   if (format.value() == WorkspaceFormat::Json) return import_legacy_json(path);
-  return open_sqlite_data_file(path, looked_at);
+  return open_sqlite_data_file(path);
 }
 
 // Creates an empty data file with its schema, leaving no journal beside it. The file is built
@@ -251,11 +256,24 @@ WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, cons
   };
 
   // The file it will be: looked at now, before the connection to it is opened.
-  auto status = platform::file_status(path);
-  std::optional<FileIdentity> file;
-  if (status && status.value().regular) file = FileIdentity{status.value().device, status.value().inode};
-  const bool looked_at = held_file_unchanged(state, file);
-  auto opened = read_data_file(path, looked_at);
+  const std::optional<FileStamp> file = file_stamp(path);
+  auto succeeded = [&](std::shared_ptr<const WorkspaceDocument> document) {
+    answer.current_db_path = trimmed_path;
+    answer.status = WorkspaceStatus::Ok;
+    answer.status_message = "OK";
+    answer.schema = std::move(document);
+    return answer;
+  };
+  // The session's own file, untouched since its content was last read back: that content is
+  // the answer, as a read through a new connection would find it.
+  if (auto held = held_document_if_current(state, path, file)) {
+    if (auto recorded = set_active_lock(state, lock); !recorded) {
+      give_back();
+      return failed(recorded.error());
+    }
+    return succeeded(std::move(held));
+  }
+  auto opened = read_data_file(path);
   if (!opened) {
     give_back();
     return failed(opened.error());
@@ -270,17 +288,12 @@ WorkspaceSnapshot open_workspace(AppServices& /*app*/, RuntimeState& state, cons
   KnownContent known;
   if (stored.data_version) known = KnownContent{document, *stored.data_version};
   auto connection = std::make_shared<Connection>(std::move(opened.value().connection));
-  if (auto kept = set_connection(state, std::move(connection), std::move(known), file); !kept) {
+  if (auto kept = set_connection(state, std::move(connection), std::move(known), file, path); !kept) {
     release_active_lock(state);
     release_lock_file(lock);
     return failed(kept.error());
   }
-
-  answer.current_db_path = trimmed_path;
-  answer.status = WorkspaceStatus::Ok;
-  answer.status_message = "OK";
-  answer.schema = std::move(document);
-  return answer;
+  return succeeded(std::move(document));
 }
 
 Expected<WorkspaceSnapshot, FileError> bootstrap_workspace(AppServices& app, RuntimeState& state) {

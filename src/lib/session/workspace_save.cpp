@@ -62,6 +62,8 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t vers
     // Nothing is written for a document that is no WorkspaceData.
     if (!data) return snapshot_from_error(path, path, FileError::corrupt(data.error()));
     const KnownContent known = std::exchange(store.known, {});
+    // Whether the file is still as the session last knew it, before the save writes to it.
+    const bool untouched = store.file && file_stamp(store.path) == store.file;
     auto saved = save_stored_document(*store.connection, WorkspaceDocument{version, std::move(data).value()},
                                       known.document ? &known : nullptr);
     if (!saved) return snapshot_from_error(path, path, saved.error());
@@ -69,6 +71,13 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t vers
     // the next save compares with.
     document = std::make_shared<const WorkspaceDocument>(std::move(saved.value().document));
     if (saved.value().data_version) store.known = KnownContent{document, *saved.value().data_version};
+    // The save itself wrote to the file: from now on it is judged by the stamp it has after
+    // the save. One that something else touched before, or that is no longer the file the
+    // connection was opened on, has none, and the next load looks at it and reads it again.
+    const auto now_at_path = untouched ? file_stamp(store.path) : std::nullopt;
+    const bool same_file =
+        now_at_path && now_at_path->device == store.file->device && now_at_path->inode == store.file->inode;
+    store.file = same_file ? now_at_path : std::nullopt;
   }
 
   // A session that keeps saving is in use: its lock must not look abandoned to another

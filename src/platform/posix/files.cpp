@@ -252,8 +252,12 @@ Expected<FileStatus, SysError> file_status(const std::filesystem::path& path) {
   out.size = static_cast<std::uintmax_t>(st.st_size);
   out.device = static_cast<std::uint64_t>(st.st_dev);
   out.inode = static_cast<std::uint64_t>(st.st_ino);
-  out.modified = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+  auto time_point = [](const timespec& t) {
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+  };
+  out.modified = time_point(st.st_mtim);
+  out.changed = time_point(st.st_ctim);
   return out;
 }
 
