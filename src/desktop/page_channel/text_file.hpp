@@ -39,7 +39,10 @@ inline int text_file_of(std::string_view text) {
 // copy: the other side may still change its file, never what is read here.
 inline bool read_text_file(int fd, std::size_t limit, std::size_t spare, std::string& out) {
   struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size < 0 || static_cast<std::size_t>(info.st_size) > limit) return false;
+  // Only a plain file: a pipe, a device or a socket handed over instead is refused unread.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+      static_cast<std::size_t>(info.st_size) > limit)
+    return false;
   const auto size = static_cast<std::size_t>(info.st_size);
   out.clear();
   out.reserve(size + spare);
