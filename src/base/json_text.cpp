@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tessel {
@@ -34,16 +35,44 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
 // True for the bytes that a JSON string cannot hold as they are, or that need a look.
 constexpr bool special(unsigned char c) { return c < 0x20 || c == '"' || c == '\\' || c >= 0x80; }
 
+// Whether any of the eight bytes of `w` is special: texts are scanned a word at a time.
+// Each test below is exact for the word as a whole (a borrow only ever starts at a byte that
+// is itself special), which is all the scan needs; the byte is then found one at a time.
+constexpr bool any_special(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  const auto has_zero = [](std::uint64_t v) { return (v - ones) & ~v; };
+  const std::uint64_t below_space = (w - ones * 0x20) & ~w;
+  return ((w | below_space | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\'))) & highs) != 0;
+}
+
+// Where the run of plain bytes from `p` ends, in the text [begin, end).
+const unsigned char* plain_run_end(const unsigned char* begin, const unsigned char* p, const unsigned char* end) {
+  std::uint64_t w;
+  for (; end - p >= 8; p += 8) {
+    std::memcpy(&w, p, sizeof w);
+    if (any_special(w)) break;
+  }
+  // Fewer than eight bytes left: they are looked at as part of the text's last eight.
+  if (end - p < 8 && end - begin >= 8) {
+    std::memcpy(&w, end - 8, sizeof w);
+    if (!any_special(w)) return end;
+  }
+  while (p < end && !special(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 void JsonText::string(std::string_view text) {
   out_.push_back('"');
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  const auto* p = begin;
   while (p < end) {
     // Runs of plain characters are copied whole.
     const auto* run = p;
-    while (p < end && !special(*p)) ++p;
+    p = plain_run_end(begin, p, end);
     if (p > run) out_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
     if (p == end) break;
     const unsigned char c = *p;
@@ -93,6 +122,17 @@ void JsonText::real(double value) {
   if (!std::isfinite(value)) {
     null();
     return;
+  }
+  // Whole numbers of everyday size (quantities, rates, discounts) are written from their
+  // integer: the same text as the shortest form below, found far faster. Zero below zero
+  // keeps its sign through the general way.
+  if (value > -1e5 && value < 1e5 && !(value == 0 && std::signbit(value))) {
+    const auto whole = static_cast<std::int32_t>(value);
+    if (static_cast<double>(whole) == value) {
+      integer(whole);
+      out_.append(".0");
+      return;
+    }
   }
   // The shortest text that reads back as the same double; a whole number keeps a ".0",
   // so that it still reads as a floating-point number.

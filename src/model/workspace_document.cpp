@@ -19,20 +19,29 @@ void write_value(JsonText& out, std::int64_t value) { out.integer(value); }
 void write_value(JsonText& out, double value) { out.real(value); }
 void write_value(JsonText& out, bool value) { out.boolean(value); }
 
+// What goes before each value of a record, in the written order: `{"key":` for the first,
+// `,"key":` for the others (keys are the program's own ASCII names).
+template <class R, std::size_t N>
+std::array<std::string, N> key_texts(const rf::Table<R, N>& table, const std::array<std::size_t, N>& order) {
+  std::array<std::string, N> texts;
+  for (std::size_t j = 0; j < N; ++j) {
+    texts[j] = std::string(j == 0 ? "{\"" : ",\"") + std::string(table.fields[order[j]].key) + "\":";
+  }
+  return texts;
+}
+
 template <class R, std::size_t N>
 void write_list(JsonText& out, const rf::Table<R, N>& table, const std::array<std::size_t, N>& order,
                 const std::vector<R>& records) {
+  static const std::array<std::string, N> keys = key_texts(table, order);
   out.raw("[");
   bool first_record = true;
   for (const R& record : records) {
-    out.raw(first_record ? "{" : ",{");
+    if (!first_record) out.raw(",");
     first_record = false;
-    bool first = true;
-    for (std::size_t i : order) {
-      const auto& field = table.fields[i];
-      out.key(field.key, first);
-      first = false;
-      std::visit([&](auto ptr) { write_value(out, record.*ptr); }, field.member);
+    for (std::size_t j = 0; j < N; ++j) {
+      out.raw(keys[j]);
+      std::visit([&](auto ptr) { write_value(out, record.*ptr); }, table.fields[order[j]].member);
     }
     out.raw("}");
   }
@@ -70,10 +79,6 @@ std::size_t list_size(const rf::Table<R, N>& table, const std::vector<R>& record
 
 void write_workspace_document(JsonText& out, const WorkspaceDocument& document) {
   const WorkspaceData& d = document.data;
-  // Room for the whole text at once, so that a large answer is not copied while it grows.
-  if (out.out().capacity() < out.out().size() + workspace_document_text_size(document)) {
-    out.out().reserve(out.out().size() + workspace_document_text_size(document));
-  }
   out.raw("{");
   out.key("schemaVersion", true);
   out.unsigned_integer(document.schemaVersion);
@@ -103,6 +108,7 @@ std::size_t workspace_document_text_size(const WorkspaceDocument& document) {
 
 std::string workspace_document_text(const WorkspaceDocument& document) {
   JsonText out;
+  out.out().reserve(workspace_document_text_size(document));
   write_workspace_document(out, document);
   return out.take();
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/json_text.hpp"
 #include "model/storage_schema_json.hpp"
@@ -82,6 +84,16 @@ TEST(JsonText, StringsAndNumbersAsTheGenericWriterWritesThem) {
        {std::string("plain"), std::string("\"\\/\b\f\n\r\t\x1f"), std::string("ñ€😀"), std::string("")}) {
     EXPECT_EQ(json_text_string(s), json(s).dump()) << s;
   }
+  // Texts are scanned several bytes at a time: a byte that needs a look is found wherever it
+  // lies in a longer text, and the bytes just below and above each kind pass as they are.
+  for (const std::string& odd : {std::string("\""), std::string("\\"), std::string("\x1f"), std::string(1, '\0'),
+                                 std::string("\n"), std::string("\x7f"), std::string(" "), std::string("!"),
+                                 std::string("#"), std::string("["), std::string("]"), std::string("é")}) {
+    for (std::size_t at = 0; at <= 20; ++at) {
+      const std::string s = std::string(at, 'a') + odd + std::string(20 - at, 'z');
+      EXPECT_EQ(json_text_string(s), json(s).dump()) << at << " " << s;
+    }
+  }
   // A byte that is not UTF-8 becomes U+FFFD instead of failing the answer.
   EXPECT_EQ(json_text_string("a\xFF"
                              "b\xC3"),
@@ -91,6 +103,25 @@ TEST(JsonText, StringsAndNumbersAsTheGenericWriterWritesThem) {
     JsonText out;
     out.real(v);
     EXPECT_EQ(json::parse(out.take()).get<double>(), v);
+  }
+  // Whole numbers are written with ".0", zero below zero with its sign.
+  for (int i = -99999; i <= 99999; i += 37) {
+    JsonText out;
+    out.real(i);
+    EXPECT_EQ(out.take(), std::to_string(i) + ".0");
+  }
+  for (const auto& [v, text] : std::vector<std::pair<double, std::string>>{{-0.0, "-0.0"},
+                                                                           {0.0, "0.0"},
+                                                                           {99999.0, "99999.0"},
+                                                                           {-99999.0, "-99999.0"},
+                                                                           {1e5, "1e+05"},
+                                                                           {99999.5, "99999.5"},
+                                                                           {19.99, "19.99"},
+                                                                           {-0.5, "-0.5"},
+                                                                           {4294967296.0, "4294967296.0"}}) {
+    JsonText out;
+    out.real(v);
+    EXPECT_EQ(out.take(), text) << v;
   }
   JsonText nan;
   nan.real(std::nan(""));
