@@ -22,9 +22,11 @@
 // sent through window.__TESSEL__.invoke from the page, against the driver's round trips.
 // --compare=<another build of the program> measures the window's figures of that program too,
 // in the same run, launch for launch in turn with ours (say, main's build before a change).
+// --compare-driver=<another build folder> does the same for the driver's round trips, with
+// that folder's tests/tessel-driver.
 //
 //   scripts/build.sh && node bench/e2e.mjs [--sizes=1000,10000] [--rounds=N] [--skip=window]
-//     [--compare=/path/to/other/tessel]
+//     [--compare=/path/to/other/tessel] [--compare-driver=/path/to/other/build]
 //
 // Run by hand, never as a test: the figures depend on the machine and on what else runs.
 
@@ -104,8 +106,8 @@ function storeFigures() {
 // ---- the driver -----------------------------------------------------------------------------
 
 class Driver {
-  constructor(dataHome) {
-    this.child = spawn(path.join(build, "tests/tessel-driver"), [], {
+  constructor(dataHome, program = path.join(build, "tests/tessel-driver")) {
+    this.child = spawn(program, [], {
       env: { ...process.env, XDG_DATA_HOME: dataHome },
       stdio: ["pipe", "pipe", "inherit"],
     });
@@ -148,9 +150,9 @@ class Driver {
   }
 }
 
-async function driverFigures(doc, rounds) {
+async function driverFigures(doc, rounds, program) {
   const home = mkdtempSync(path.join(tmpdir(), "tessel-bench-driver-"));
-  const driver = new Driver(home);
+  const driver = new Driver(home, program);
   try {
     const boot = await driver.json("workspace_bootstrap");
     if (boot.status !== "ok") throw new Error(`bootstrap: ${JSON.stringify(boot)}`);
@@ -331,7 +333,19 @@ try {
     const jsonBytes = Buffer.byteLength(JSON.stringify(doc));
     const rounds = roundsFor(size);
     const s = store.find((f) => f.records === records) ?? {};
-    const d = skip.has("driver") ? {} : await driverFigures(doc, rounds);
+    let d = {}, cd;
+    if (!skip.has("driver")) {
+      // With --compare-driver, the two drivers take turns twice, each figure the better of two.
+      const other = options["compare-driver"] && path.join(options["compare-driver"], "tests/tessel-driver");
+      const ours = [], theirs = [];
+      for (let turn = 0; turn < (other ? 2 : 1); ++turn) {
+        if (other) theirs.push(await driverFigures(doc, rounds, other));
+        ours.push(await driverFigures(doc, rounds));
+      }
+      const better = (list) => ({ ...list[0], save: Math.min(...list.map((f) => f.save)), load: Math.min(...list.map((f) => f.load)) });
+      d = better(ours);
+      if (other) cd = better(theirs);
+    }
     // With --compare, the two programs take turns twice, so that both see the same machine, and
     // each figure is the better of its program's two turns.
     let w = {}, c;
@@ -346,14 +360,14 @@ try {
       w = turns > 1 ? better(ours) : ours[0];
       if (options.compare) c = better(theirs);
     }
-    rows.push({ records, jsonBytes, s, d, w, c });
+    rows.push({ records, jsonBytes, s, d, w, c, cd });
     printRow(rows.at(-1));
   }
 } finally {
   await desktop?.stop();
 }
 
-function printRow({ records, jsonBytes, s, d, w, c }) {
+function printRow({ records, jsonBytes, s, d, w, c, cd }) {
   const line = (label, value, base, unit = "ms", target) => {
     const ratio = base ? value / base : undefined;
     const mark = target === undefined || ratio === undefined ? "" : ratio <= target ? `  (target ${target}x: met)` : `  (target ${target}x: NOT met)`;
@@ -367,6 +381,13 @@ function printRow({ records, jsonBytes, s, d, w, c }) {
     line("driver save round trip (base: store save)", d.save, s.save, "ms", 2);
     line("driver load round trip (base: store load)", d.load, s.load, "ms", 2);
     console.log(`  driver peak memory ${fmt(mib(d.peak))} MiB; answer ${fmt(mib(d.answerBytes))} MiB`);
+  }
+  if (cd) {
+    console.log(`  compared with the driver of ${options["compare-driver"]} (each the better of two turns):`);
+    line("  its save round trip (base: store save)", cd.save, s.save, "ms", 2);
+    line("  its load round trip (base: store load)", cd.load, s.load, "ms", 2);
+    line("  save round trip (base: the compared driver's)", d.save, cd.save);
+    line("  load round trip (base: the compared driver's)", d.load, cd.load);
   }
   if (w.startup !== undefined) {
     line("window start-up (base: bare web view page)", w.startup, bare);
