@@ -168,9 +168,11 @@ describe("clients page", () => {
       await typeInto(app, '//input[@placeholder="Buscar cliente..."]', "jos");
       await click(app, `//tbody/tr[td[2][normalize-space(.)="José Martín"]]/td[2]`);
       await until(async () => (await app.url()).endsWith(`/clientes/${jose.id}`), { what: "the client sheet" });
+      // The address changes before the list page gives way to the sheet: its heading "Clientes"
+      // may still be there for a moment.
       const sheet = await waitIn(app, "the sheet", () => {
         const heading = document.querySelector("h1")?.textContent;
-        return heading ? { heading, text: document.querySelector(".app-page").textContent } : null;
+        return heading && heading !== "Clientes" ? { heading, text: document.querySelector(".app-page").textContent } : null;
       });
       assert.equal(sheet.heading, "José Martín");
       assert.match(sheet.text, /Teléfono600 111 222/);
