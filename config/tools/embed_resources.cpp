@@ -1,6 +1,9 @@
 // Build-time tool: compresses every file of the built interface with Brotli and writes a C++
-// source holding the table of paths and compressed bytes that the executable serves from.
+// source holding the table of paths and compressed bytes that the executable serves from; or,
+// with --file, one file compressed the same way, answered by a function of the given name
+// (declared in the given header) in namespace tessel.
 //   tessel-embed-resources <output.cpp> <built interface folder>
+//   tessel-embed-resources --file <output.cpp> <file> <header> <function>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -27,9 +30,46 @@ static std::vector<std::uint8_t> compress(const std::string& data) {
   return out;
 }
 
+static void write_bytes(std::ostringstream& src, const std::vector<std::uint8_t>& packed) {
+  for (size_t i = 0; i < packed.size(); ++i) src << (i % 24 == 0 ? "\n" : "") << unsigned(packed[i]) << ",";
+}
+
+// Leaves an unchanged source alone so the executable is not relinked for nothing.
+static int write_if_changed(const fs::path& output, const std::string& text) {
+  {
+    std::ifstream old(output, std::ios::binary);
+    std::ostringstream current;
+    current << old.rdbuf();
+    if (old && current.str() == text) return 0;
+  }
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out << text;
+  return out ? 0 : 1;
+}
+
+static int embed_one_file(const fs::path& output, const fs::path& file, const std::string& header,
+                          const std::string& function) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in || bytes.str().empty()) {
+    std::cerr << "embed-resources: " << file.string() << " cannot be read\n";
+    return 1;
+  }
+  std::ostringstream src;
+  src << "// Generated at build time from " << file.filename().string() << ". Do not edit.\n"
+      << "#include \"" << header << "\"\n\nnamespace tessel {\nnamespace {\nconst std::uint8_t kFile[] = {";
+  write_bytes(src, compress(bytes.str()));
+  src << "};\n}  // namespace\n\nstd::span<const std::uint8_t> " << function
+      << "() { return kFile; }\n\n}  // namespace tessel\n";
+  return write_if_changed(output, src.str());
+}
+
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--file") return embed_one_file(argv[2], argv[3], argv[4], argv[5]);
   if (argc != 3) {
-    std::cerr << "usage: tessel-embed-resources <output.cpp> <folder>\n";
+    std::cerr << "usage: tessel-embed-resources <output.cpp> <folder>\n"
+              << "       tessel-embed-resources --file <output.cpp> <file> <header> <function>\n";
     return 2;
   }
   const fs::path output = argv[1], root = argv[2];
@@ -55,7 +95,7 @@ int main(int argc, char** argv) {
     auto packed = compress(bytes.str());
     std::string key = "/" + fs::relative(file, root).generic_string();
     src << "const std::uint8_t kFile" << index << "[] = {";
-    for (size_t i = 0; i < packed.size(); ++i) src << (i % 24 == 0 ? "\n" : "") << unsigned(packed[i]) << ",";
+    write_bytes(src, packed);
     src << "};\n";
     std::string quoted;
     for (char c : key) {
@@ -69,15 +109,5 @@ int main(int argc, char** argv) {
       << table.str() << "};\n}  // namespace\n\n"
       << "PageResources embedded_page_resources() { return PageResources{kFiles}; }\n\n}  // namespace tessel\n";
 
-  // Leave an unchanged table alone so the executable is not relinked for nothing.
-  std::string text = src.str();
-  {
-    std::ifstream old(output, std::ios::binary);
-    std::ostringstream current;
-    current << old.rdbuf();
-    if (old && current.str() == text) return 0;
-  }
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out << text;
-  return out ? 0 : 1;
+  return write_if_changed(output, src.str());
 }

@@ -1,7 +1,9 @@
 #include "desktop/app_run.hpp"
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include <glib-unix.h>
 #include <unistd.h>
@@ -65,6 +67,15 @@ void restart_process(const Shell& shell) {
   std::cerr << "tessel: restart failed: " << std::strerror(errno) << "\n";
 }
 
+// Removes this run's page channel folder on every way out of run().
+struct ChannelFolderRemoval {
+  std::filesystem::path folder;
+  explicit ChannelFolderRemoval(std::filesystem::path path) : folder(std::move(path)) {}
+  ChannelFolderRemoval(const ChannelFolderRemoval&) = delete;
+  ChannelFolderRemoval& operator=(const ChannelFolderRemoval&) = delete;
+  ~ChannelFolderRemoval() { remove_page_channel_folder(folder); }
+};
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -104,11 +115,12 @@ int run(int argc, char** argv) {
 
   // Without its channel the page could not reach the core at all: no window is better than
   // one that shows an empty workspace.
-  auto channel_folder = find_page_channel_folder();
+  auto channel_folder = write_page_channel_folder();
   if (!channel_folder) {
     std::cerr << "the application failed to build: " << channel_folder.error() << "\n";
     return kStartupFailure;
   }
+  const ChannelFolderRemoval channel_folder_removal{channel_folder.value()};
   create_main_window(*shell, channel_folder.value());
   // The dialog runner keeps the window as its dialogs' parent; this reference keeps that
   // pointer valid even for a dialog asked for while the window is being destroyed.
@@ -126,6 +138,8 @@ int run(int argc, char** argv) {
   gtk_main();
 
   handle_exit(*shell);
+  // The restarted program writes a folder of its own.
+  remove_page_channel_folder(channel_folder.value());
   if (shell->restart_requested) restart_process(*shell);
   return shell->exit_code;
 }

@@ -154,6 +154,20 @@ Expected<std::filesystem::path, SysError> user_temp_folder();
 // owned by this user and not a link; tightens its mode to 0700.
 Status<SysError> ensure_private_folder(const std::filesystem::path& path);
 
+// A new folder for this run of the program alone, that only this user can enter: `prefix`
+// followed by six random characters (mkdtemp, mode 0700), inside $XDG_RUNTIME_DIR when that is
+// a folder of this user's with mode 0700, else inside the system's temporary folder. The name is
+// fresh every time: a folder left by an earlier run is never reused.
+Expected<std::filesystem::path, SysError> create_run_folder(std::string_view prefix);
+
+// Removes a folder with everything in it; links inside are removed, never followed. A folder
+// that is already gone is no failure.
+Status<SysError> remove_folder_tree(const std::filesystem::path& folder);
+
+// Whether programs and libraries may be loaded from files under `path`: false when its file
+// system is mounted "noexec".
+Expected<bool, SysError> programs_may_run_from(const std::filesystem::path& path);
+
 // Handing a file or a folder to the desktop: its default application for the file's type, or the
 // file manager for a folder. Both starters return as soon as the program is started; they never
 // wait for it.

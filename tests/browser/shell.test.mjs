@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 
 import { spawnSync } from "node:child_process";
-import { chmodSync, copyFileSync, mkdtempSync, rmSync } from "node:fs";
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 
 import { BIN, SCREEN, startDesktop, until, withApp } from "./harness.mjs";
@@ -339,19 +339,57 @@ describe("start-up", () => {
     }
   });
 
-  test("without its page channel extension the program stops with exit code 101 and says so", () => {
-    const scratch = mkdtempSync(path.join(tmpdir(), "tessel-nochannel-"));
+  // The page channel's extension travels inside the program: a lone copy of it (as an update
+  // leaves it) writes its extension into a fresh private folder of its own, never one left by an
+  // earlier run, and removes it when it ends.
+  test("a lone copy of the program brings its page channel along and leaves no folder behind", async (t) => {
+    const scratch = mkdtempSync(path.join(tmpdir(), "tessel-lone-"));
     try {
       const lone = path.join(scratch, "tessel");
       copyFileSync(BIN, lone);
       chmodSync(lone, 0o755);
-      const env = { ...desktop.env, XDG_DATA_HOME: path.join(scratch, "data") };
-      const result = spawnSync(lone, [], { env, encoding: "utf8", timeout: 60000 });
-      assert.equal(result.status, 101, result.stderr);
-      assert.equal(result.stderr.trim().split("\n").length, 1, result.stderr);
-      assert.match(result.stderr, /failed to build: the page channel extension libtessel-page-channel\.so is missing/);
+      const runtime = path.join(scratch, "runtime");
+      mkdirSync(runtime, { mode: 0o700 });
+      chmodSync(runtime, 0o700);
+      // What a crashed run of another build might have left: never loaded, never removed.
+      const stale = path.join(runtime, "tessel-page-channel-stale0");
+      mkdirSync(stale);
+      writeFileSync(path.join(stale, "libtessel-page-channel.so"), "not a module");
+      const runFolders = () => readdirSync(runtime).filter((n) => n.startsWith("tessel-page-channel-") && n !== path.basename(stale));
+
+      await withApp(t, desktop, async (app) => {
+        assert.equal(await app.invoke("plugin:app|name"), "Tessel");
+        assert.equal(await app.invoke("plugin:window|title"), "Tessel");
+        const folders = runFolders();
+        assert.equal(folders.length, 1, folders.join(", "));
+        const folder = path.join(runtime, folders[0]);
+        assert.equal(statSync(folder).mode & 0o7777, 0o700);
+        assert.deepEqual(readdirSync(folder), ["libtessel-page-channel.so"]);
+
+        // The program may be gone before WebDriver hears back from the page.
+        await app.execute(() => { window.__TESSEL__.invoke("plugin:window|close"); }).catch(() => {});
+        await app.waitForExit();
+        await until(() => !existsSync(folder), { what: "the run's folder to be removed" });
+      }, { binary: lone, env: { XDG_RUNTIME_DIR: runtime } });
+      assert.deepEqual(runFolders(), []);
+      assert.equal(readFileSync(path.join(stale, "libtessel-page-channel.so"), "utf8"), "not a module");
     } finally {
       rmSync(scratch, { recursive: true, force: true });
+    }
+  });
+
+  test("where its page channel cannot be written the program stops with exit code 101 and says so", () => {
+    const home = mkdtempSync(path.join(tmpdir(), "tessel-nochannel-"));
+    try {
+      // Nobody may make a folder in /proc.
+      const env = { ...desktop.env, XDG_DATA_HOME: home, TMPDIR: "/proc" };
+      delete env.XDG_RUNTIME_DIR;
+      const result = spawnSync(BIN, [], { env, encoding: "utf8", timeout: 60000 });
+      assert.equal(result.status, 101, result.stderr);
+      assert.equal(result.stderr.trim().split("\n").length, 1, result.stderr);
+      assert.match(result.stderr, /failed to build: the page channel folder cannot be made/);
+    } finally {
+      rmSync(home, { recursive: true, force: true });
     }
   });
 });

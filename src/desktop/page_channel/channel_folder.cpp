@@ -1,28 +1,41 @@
 #include "desktop/page_channel/channel_folder.hpp"
 
 #include <string>
-#include <system_error>
+#include <string_view>
 
+#include "config/page_resources.hpp"
 #include "desktop/page_channel/page_channel.hpp"
 #include "platform/platform.hpp"
 
 namespace tessel {
 
-Expected<std::filesystem::path> find_page_channel_folder() {
-  auto self = platform::running_program_path();
-  if (!self)
-    return Expected<std::filesystem::path>::failure("the page channel extension cannot be found: " +
-                                                    self.error().message);
-  const std::filesystem::path beside = self.value().parent_path();
-  std::string looked;
-  for (const char* relative : {page_channel::kBuildTreeFolder, page_channel::kInstalledFolder}) {
-    const std::filesystem::path folder = (beside / relative).lexically_normal();
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(folder / page_channel::kModuleFile, ec)) return folder;
-    looked += (looked.empty() ? "" : ", ") + folder.string();
+Expected<std::filesystem::path> write_page_channel_folder() {
+  using Result = Expected<std::filesystem::path>;
+  auto module = brotli_decompress(embedded_page_channel_module());
+  if (!module) return Result::failure("the page channel extension cannot be unpacked: " + module.error());
+  // A fresh folder each run: one left behind by a crash is never reused nor trusted, and the
+  // web view loads every module it finds in the folder it is given.
+  auto folder = platform::create_run_folder("tessel-page-channel-");
+  if (!folder) return Result::failure("the page channel folder cannot be made: " + folder.error().message);
+  // On a file system mounted "noexec" the web process could not load it, and the page would
+  // silently have no channel.
+  if (auto runs = platform::programs_may_run_from(folder.value()); !runs || !runs.value()) {
+    remove_page_channel_folder(folder.value());
+    return Result::failure(
+        "the page channel extension cannot be loaded from " + folder.value().string() +
+        (runs ? std::string(": its file system does not allow programs (noexec)") : ": " + runs.error().message));
   }
-  return Expected<std::filesystem::path>::failure(std::string("the page channel extension ") +
-                                                  page_channel::kModuleFile + " is missing (looked in " + looked + ")");
+  const std::string_view bytes(reinterpret_cast<const char*>(module.value().data()), module.value().size());
+  if (auto written = platform::create_new_file(folder.value() / page_channel::kModuleFile, bytes, 0600); !written) {
+    remove_page_channel_folder(folder.value());
+    return Result::failure("the page channel extension cannot be written to " + folder.value().string() + ": " +
+                           written.error().message);
+  }
+  return folder.value();
+}
+
+void remove_page_channel_folder(const std::filesystem::path& folder) {
+  if (!folder.empty()) (void)platform::remove_folder_tree(folder);
 }
 
 void load_page_channel(WebKitWebContext* context, const std::filesystem::path& folder, const char* origin) {

@@ -9,12 +9,9 @@
 
 namespace tessel::page_channel {
 
-// The extension's file, in a folder of its own (the web view loads every module in that folder).
+// The extension's file, written at each start into a folder of its own (the web view loads
+// every module in that folder); the program carries it inside itself.
 inline constexpr const char* kModuleFile = "libtessel-page-channel.so";
-// Where that folder lies, relative to the program's own folder: in the build tree, and in an
-// install (bin/tessel beside lib/tessel/web-extensions).
-inline constexpr const char* kBuildTreeFolder = "web-extensions";
-inline constexpr const char* kInstalledFolder = "../lib/tessel/web-extensions";
 
 // Bumped whenever the message or the page function changes: an extension left from another
 // build of the program gives the page no channel at all instead of a wrong one.

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -54,4 +56,64 @@ TEST(EnvironmentVariable, AnEmptyValueIsStillSet) {
     ScopedEnv env(name, value);
     EXPECT_EQ(tessel::platform::environment_variable(name), value);
   }
+}
+
+TEST(RunFolder, FreshPrivateFolderInTheUsersRuntimeFolderOnlyWhenThatIsPrivate) {
+  TempDir dir;
+  const fs::path temp = dir / "temp", runtime = dir / "runtime", open_runtime = dir / "open-runtime";
+  for (const fs::path& folder : {temp, runtime, open_runtime}) fs::create_directories(folder);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  fs::permissions(open_runtime,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec,
+                  fs::perm_options::replace);
+  // A leftover of an earlier run is neither reused nor touched.
+  fs::create_directories(runtime / "tessel-run-stale00");
+  write_file(runtime / "tessel-run-stale00" / "left", "x");
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> runtime_dir;
+    fs::path expected_parent;
+  };
+  const Case cases[] = {
+      {"private runtime folder", runtime.string(), runtime},
+      {"runtime folder others may enter", open_runtime.string(), temp},
+      {"runtime folder missing", (dir / "missing").string(), temp},
+      {"no runtime folder", std::nullopt, temp},
+  };
+  ScopedEnv tmpdir("TMPDIR", temp.string());
+  for (const Case& c : cases) {
+    ScopedEnv env("XDG_RUNTIME_DIR", c.runtime_dir);
+    auto first = tessel::platform::create_run_folder("tessel-run-");
+    auto second = tessel::platform::create_run_folder("tessel-run-");
+    ASSERT_TRUE(first && second) << c.name;
+    EXPECT_NE(first.value(), second.value()) << c.name;
+    for (const fs::path& made : {first.value(), second.value()}) {
+      EXPECT_EQ(made.parent_path(), c.expected_parent) << c.name;
+      EXPECT_TRUE(made.filename().string().starts_with("tessel-run-")) << c.name;
+      struct stat st {};
+      ASSERT_EQ(::lstat(made.c_str(), &st), 0) << c.name;
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.name;
+      EXPECT_EQ(st.st_mode & 07777, 0700u) << c.name;
+      EXPECT_EQ(st.st_uid, ::getuid()) << c.name;
+      EXPECT_TRUE(fs::is_empty(made)) << c.name;
+    }
+  }
+  EXPECT_EQ(read_file(runtime / "tessel-run-stale00" / "left"), "x");
+}
+
+TEST(RunFolder, RemovalTakesTheFolderWholeAndLeavesWhatItsLinksPointAt) {
+  TempDir dir;
+  fs::create_directories(dir / "outside");
+  write_file(dir / "outside" / "kept", "kept");
+  const fs::path run = dir / "run";
+  fs::create_directories(run / "sub");
+  write_file(run / "module.so", "bytes");
+  fs::create_directory_symlink(dir / "outside", run / "link");
+
+  ASSERT_TRUE(tessel::platform::remove_folder_tree(run));
+  EXPECT_FALSE(fs::exists(run));
+  EXPECT_EQ(read_file(dir / "outside" / "kept"), "kept");
+  EXPECT_TRUE(tessel::platform::remove_folder_tree(run)) << "a folder already gone is no failure";
 }
