@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { startDesktop, until, withApp } from "./harness.mjs";
+import { realClick, startDesktop, until, withApp } from "./harness.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -40,7 +40,7 @@ async function click(app, css, using = "css selector") {
       return null;
     }
   }, { what: css });
-  await app.command("POST", `/element/${found[ELEMENT]}/click`, {});
+  await realClick(app, found[ELEMENT]);
 }
 
 // Presses a title-bar button from a timer, so the driver's call returns before the window

@@ -32,6 +32,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 export const BIN = process.env.TESSEL_BIN ?? path.resolve(import.meta.dirname, "../../build/tessel");
 export const RESULTS = process.env.TESSEL_RESULTS ?? path.resolve(import.meta.dirname, "../../test-results");
 export const SCREEN = { width: 1600, height: 1000 };
+export const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 // Waits until `check` returns a truthy value; gives up (throws) after `timeoutMs`. Timeouts
 // only turn a hang into a failure; they never decide a pass.
@@ -343,5 +344,55 @@ export function answerDialog(pipe) {
     writeSync(fd, "\n");
   } finally {
     closeSync(fd);
+  }
+}
+
+// Whether the element saw a click within two seconds; an element gone, or a page or window
+// gone with it, took it.
+async function clickSeen(app, element) {
+  const end = Date.now() + 2000;
+  for (;;) {
+    try {
+      if (await app.execute((el) => el.__clicksSeen > 0, element)) return true;
+    } catch {
+      return true;
+    }
+    if (Date.now() > end) return false;
+    await sleep(50);
+  }
+}
+
+// A real click through the driver. On a loaded machine a press on a control that has just
+// appeared (a dialog's button as the dialog opens) is now and then never delivered to the page;
+// the click waits until no finite animation moves the element, and is sent again, at most twice,
+// only when the element saw neither a press nor a click, so the page never gets a second one.
+export async function realClick(app, id) {
+  const element = { [ELEMENT]: id };
+  await until(
+    () =>
+      app.execute(
+        (el) =>
+          !document.getAnimations().some((a) => {
+            const target = a.effect?.target;
+            return a.playState === "running" && !!target?.contains?.(el) && a.effect.getComputedTiming().endTime !== Infinity;
+          }),
+        element,
+      ),
+    { what: "the element to stand still" },
+  );
+  await app.execute((el) => {
+    el.__clicksSeen = 0;
+    // Menus and selects open on the press and may never see the click itself.
+    for (const type of ["pointerdown", "click"]) el.addEventListener(type, () => (el.__clicksSeen += 1), { capture: true });
+  }, element);
+  for (let attempt = 1; ; attempt += 1) {
+    await app.command("POST", `/element/${id}/click`, {});
+    if ((await clickSeen(app, element)) || attempt === 3) return;
+    const hit = await app.execute((el) => {
+      const r = el.getBoundingClientRect();
+      const at = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+      return `${el.outerHTML.slice(0, 80)} at ${Math.round(r.x)},${Math.round(r.y)}; under the centre: ${at?.outerHTML.slice(0, 80)}; pointer-events ${getComputedStyle(el).pointerEvents}`;
+    }, element).catch((error) => error.message);
+    console.error(`# a click was not delivered (attempt ${attempt}): ${hit}`);
   }
 }

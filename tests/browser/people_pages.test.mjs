@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { startDesktop, until, withApp } from "./harness.mjs";
+import { realClick, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -100,11 +100,11 @@ const literal = (text) => (text.includes('"') ? `concat("${text.split('"').join(
 // A real click; a toast in the corner that takes it is closed first, as a user would.
 async function click(app, xpath) {
   const id = await find(app, xpath);
-  await app.command("POST", `/element/${id}/click`, {}).catch(async (error) => {
+  await realClick(app, id).catch(async (error) => {
     if (!/intercepted/.test(error.message)) throw error;
     await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((b) => b.click()));
     await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toast to close" });
-    await app.command("POST", `/element/${id}/click`, {});
+    await realClick(app, id);
   });
 }
 

@@ -4,7 +4,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { until } from "./harness.mjs";
+import { realClick, until } from "./harness.mjs";
 
 export const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const APP_FOLDER = "com.pelmorant.tessel";
@@ -90,11 +90,11 @@ export const byTestId = (id) => `//*[@data-testid=${literal(id)}]`;
 export async function click(app, xpath) {
   const id = await find(app, xpath);
   await app.execute((el) => el.scrollIntoView({ block: "center" }), { [ELEMENT]: id });
-  await app.command("POST", `/element/${id}/click`, {}).catch(async (error) => {
+  await realClick(app, id).catch(async (error) => {
     if (!/intercepted/.test(error.message)) throw error;
     await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((b) => b.click()));
     await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toast to close" });
-    await app.command("POST", `/element/${id}/click`, {});
+    await realClick(app, id);
   });
 }
 

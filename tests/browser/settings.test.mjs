@@ -7,7 +7,7 @@ import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readd
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { BIN, startDesktop, until, withApp } from "./harness.mjs";
+import { BIN, realClick, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 // The W3C WebDriver key under which an element reference is answered.
@@ -103,11 +103,11 @@ async function clickButton(app, text) {
 // A toast in the bottom right corner may lie over the element, as it would for a user, who
 // closes it first.
 async function clickElement(app, id) {
-  await app.command("POST", `/element/${id}/click`, {}).catch(async (error) => {
+  await realClick(app, id).catch(async (error) => {
     if (!/intercepted/.test(error.message)) throw error;
     await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((close) => close.click()));
     await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toast to close" });
-    await app.command("POST", `/element/${id}/click`, {});
+    await realClick(app, id);
   });
 }
 

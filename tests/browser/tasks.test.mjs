@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { answerDialog, dialogAnswerPipe, startDesktop, until, withApp } from "./harness.mjs";
+import { answerDialog, dialogAnswerPipe, realClick, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -100,10 +100,10 @@ const xpathText = (text) => (text.includes('"') ? `'${text}'` : `"${text}"`);
 
 // A toast in the corner may lie over the element; a user closes it first.
 async function clickElement(app, id) {
-  await app.command("POST", `/element/${id}/click`, {}).catch(async (error) => {
+  await realClick(app, id).catch(async (error) => {
     if (!/intercepted|not interactable/.test(error.message)) throw error;
     await closeToasts(app);
-    await app.command("POST", `/element/${id}/click`, {});
+    await realClick(app, id);
   });
 }
 
