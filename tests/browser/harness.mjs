@@ -396,3 +396,23 @@ export async function realClick(app, id) {
     console.error(`# a click was not delivered (attempt ${attempt}): ${hit}`);
   }
 }
+
+// Pointer actions through the driver (a drag). Like a click, a press is now and then lost on a
+// loaded machine: the actions are sent again, at most twice, only when the page saw no press.
+export async function pointerActions(app, actions) {
+  await app.execute(() => {
+    window.__pressesSeen = 0;
+    if (!window.__countsPresses) document.addEventListener("pointerdown", () => (window.__pressesSeen += 1), { capture: true });
+    window.__countsPresses = true;
+  });
+  for (let attempt = 1; ; attempt += 1) {
+    await app.command("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
+    await app.command("DELETE", "/actions");
+    let seen = false;
+    for (const end = Date.now() + 2000; !seen && Date.now() <= end; await sleep(50)) {
+      seen = await app.execute(() => window.__pressesSeen > 0).catch(() => true);
+    }
+    if (seen || attempt === 3) return;
+    console.error(`# a press was not delivered (attempt ${attempt})`);
+  }
+}

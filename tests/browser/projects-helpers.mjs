@@ -4,7 +4,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { realClick, until } from "./harness.mjs";
+import { pointerActions, realClick, until } from "./harness.mjs";
 
 export const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const APP_FOLDER = "com.pelmorant.tessel";
@@ -135,23 +135,13 @@ export async function drag(app, xpath, dy) {
   const id = await find(app, xpath);
   const steps = [];
   for (let i = 1; i <= 8; i += 1) steps.push({ type: "pointerMove", duration: 30, origin: "pointer", x: 0, y: Math.round((dy * i) / 8) - Math.round((dy * (i - 1)) / 8) });
-  await app.command("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", duration: 0, origin: { [ELEMENT]: id }, x: 0, y: 0 },
-          { type: "pointerDown", button: 0 },
-          ...steps,
-          { type: "pause", duration: 50 },
-          { type: "pointerUp", button: 0 },
-        ],
-      },
-    ],
-  });
-  await app.command("DELETE", "/actions");
+  await pointerActions(app, [
+    { type: "pointerMove", duration: 0, origin: { [ELEMENT]: id }, x: 0, y: 0 },
+    { type: "pointerDown", button: 0 },
+    ...steps,
+    { type: "pause", duration: 50 },
+    { type: "pointerUp", button: 0 },
+  ]);
 }
 
 export const rowNames = (app) =>

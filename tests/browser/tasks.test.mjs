@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { answerDialog, dialogAnswerPipe, realClick, startDesktop, until, withApp } from "./harness.mjs";
+import { answerDialog, pointerActions, dialogAnswerPipe, realClick, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -199,10 +199,7 @@ function dragActions(start, endY) {
   return actions;
 }
 
-async function performPointer(app, actions) {
-  await app.command("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
-  await app.command("DELETE", "/actions");
-}
+const performPointer = pointerActions;
 
 const rectOf = (app, id) => app.command("GET", `/element/${id}/rect`);
 const centre = (r) => ({ x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) });
