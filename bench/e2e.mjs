@@ -31,11 +31,12 @@
 // Run by hand, never as a test: the figures depend on the machine and on what else runs.
 
 import { spawn, execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
+import { treeMemory } from "./process_memory.mjs";
 import { makeWorkspace } from "./workspace_fixture.mjs";
 
 const root = path.resolve(import.meta.dirname, "..");
@@ -58,42 +59,6 @@ const fmt = (v, digits = 1) => (v === undefined || Number.isNaN(v) ? "-" : v.toF
 
 const countRecords = (d) =>
   d.clients.length + d.projects.length + d.tasks.length + d.members.length + d.budgets.length + d.budgetLines.length;
-
-// ---- memory ---------------------------------------------------------------------------------
-
-function status(pid) {
-  try {
-    const text = readFileSync(`/proc/${pid}/status`, "utf8");
-    const kib = (key) => Number((text.match(new RegExp(`^${key}:\\s+(\\d+)`, "m")) ?? [0, 0])[1]);
-    return { rss: kib("VmRSS") * 1024, hwm: kib("VmHWM") * 1024 };
-  } catch {
-    return { rss: 0, hwm: 0 };
-  }
-}
-
-function descendants(pid) {
-  const out = [pid];
-  for (let i = 0; i < out.length; ++i) {
-    try {
-      for (const task of readdirSync(`/proc/${out[i]}/task`)) {
-        const kids = readFileSync(`/proc/${out[i]}/task/${task}/children`, "utf8").trim().split(/\s+/).filter(Boolean);
-        out.push(...kids.map(Number));
-      }
-    } catch {}
-  }
-  return out;
-}
-
-// The program and the web processes it started: resident now, and the sum of their peaks.
-function treeMemory(pid) {
-  let rss = 0, hwm = 0;
-  for (const p of descendants(pid)) {
-    const s = status(p);
-    rss += s.rss;
-    hwm += s.hwm;
-  }
-  return { rss, hwm };
-}
 
 // ---- the store ------------------------------------------------------------------------------
 

@@ -14,11 +14,12 @@
 // Run by hand, never as a test: the figures depend on the machine and on what else runs.
 
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
+import { treeMemory } from "./process_memory.mjs";
 import { makeWorkspace } from "./workspace_fixture.mjs";
 
 const root = path.resolve(import.meta.dirname, "..");
@@ -74,24 +75,7 @@ const built = await vite.build({
 });
 const bundle = (Array.isArray(built) ? built[0] : built).output[0].code;
 
-function treeResident(pid) {
-  const pids = [pid];
-  for (let i = 0; i < pids.length; ++i) {
-    try {
-      for (const task of readdirSync(`/proc/${pids[i]}/task`)) {
-        const kids = readFileSync(`/proc/${pids[i]}/task/${task}/children`, "utf8").trim().split(/\s+/).filter(Boolean);
-        pids.push(...kids.map(Number));
-      }
-    } catch {}
-  }
-  let bytes = 0;
-  for (const p of pids) {
-    try {
-      bytes += Number(readFileSync(`/proc/${p}/status`, "utf8").match(/^VmRSS:\s+(\d+)/m)[1]) * 1024;
-    } catch {}
-  }
-  return bytes;
-}
+const treeResident = (pid) => treeMemory(pid).rss;
 
 const settle = () => new Promise((r) => setTimeout(r, 1500));
 

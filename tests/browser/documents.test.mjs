@@ -9,10 +9,9 @@ import { appendFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSy
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { realClick, startDesktop, until, withApp } from "./harness.mjs";
+import { ELEMENT, realClick, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 let desktop;
 const scratchDirs = [];

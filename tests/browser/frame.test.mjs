@@ -6,9 +6,8 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { realClick, startDesktop, until, withApp } from "./harness.mjs";
+import { ELEMENT, realClick, startDesktop, until, withApp } from "./harness.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 let desktop;
 const scratchDirs = [];

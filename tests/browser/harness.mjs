@@ -347,25 +347,24 @@ export function answerDialog(pipe) {
   }
 }
 
-// Whether the element saw a click within two seconds; an element gone, or a page or window
-// gone with it, took it.
-async function clickSeen(app, element) {
-  const end = Date.now() + 2000;
-  for (;;) {
-    try {
-      if (await app.execute((el) => el.__clicksSeen > 0, element)) return true;
-    } catch {
-      return true;
+// Sends input through the driver (`send`) until the page shows it took it (`taken`), at most
+// three times. On a loaded machine a press is now and then never delivered to the page; input is
+// sent again only when the page saw none of it, so the page never gets it twice. A page or
+// window gone while looking took it.
+async function sendUntilTaken(send, taken, what, detail = async () => "") {
+  for (let attempt = 1; ; attempt += 1) {
+    await send();
+    for (const end = Date.now() + 2000; ; await sleep(50)) {
+      if (await taken().catch(() => true)) return;
+      if (Date.now() > end) break;
     }
-    if (Date.now() > end) return false;
-    await sleep(50);
+    if (attempt === 3) return;
+    console.error(`# ${what} was not delivered (attempt ${attempt}) ${await detail().catch((error) => error.message)}`);
   }
 }
 
-// A real click through the driver. On a loaded machine a press on a control that has just
-// appeared (a dialog's button as the dialog opens) is now and then never delivered to the page;
-// the click waits until no finite animation moves the element, and is sent again, at most twice,
-// only when the element saw neither a press nor a click, so the page never gets a second one.
+// A real click through the driver, once no finite animation moves the element (a dialog's
+// button as the dialog opens); sent again when the element saw neither a press nor a click.
 export async function realClick(app, id) {
   const element = { [ELEMENT]: id };
   await until(
@@ -385,34 +384,32 @@ export async function realClick(app, id) {
     // Menus and selects open on the press and may never see the click itself.
     for (const type of ["pointerdown", "click"]) el.addEventListener(type, () => (el.__clicksSeen += 1), { capture: true });
   }, element);
-  for (let attempt = 1; ; attempt += 1) {
-    await app.command("POST", `/element/${id}/click`, {});
-    if ((await clickSeen(app, element)) || attempt === 3) return;
-    const hit = await app.execute((el) => {
-      const r = el.getBoundingClientRect();
-      const at = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
-      return `${el.outerHTML.slice(0, 80)} at ${Math.round(r.x)},${Math.round(r.y)}; under the centre: ${at?.outerHTML.slice(0, 80)}; pointer-events ${getComputedStyle(el).pointerEvents}`;
-    }, element).catch((error) => error.message);
-    console.error(`# a click was not delivered (attempt ${attempt}): ${hit}`);
-  }
+  await sendUntilTaken(
+    () => app.command("POST", `/element/${id}/click`, {}),
+    () => app.execute((el) => el.__clicksSeen > 0, element),
+    "a click",
+    () =>
+      app.execute((el) => {
+        const r = el.getBoundingClientRect();
+        const at = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+        return `${el.outerHTML.slice(0, 80)} at ${Math.round(r.x)},${Math.round(r.y)}; under the centre: ${at?.outerHTML.slice(0, 80)}; pointer-events ${getComputedStyle(el).pointerEvents}`;
+      }, element),
+  );
 }
 
-// Pointer actions through the driver (a drag). Like a click, a press is now and then lost on a
-// loaded machine: the actions are sent again, at most twice, only when the page saw no press.
+// Pointer actions through the driver (a drag), sent again when the page saw no press.
 export async function pointerActions(app, actions) {
   await app.execute(() => {
     window.__pressesSeen = 0;
     if (!window.__countsPresses) document.addEventListener("pointerdown", () => (window.__pressesSeen += 1), { capture: true });
     window.__countsPresses = true;
   });
-  for (let attempt = 1; ; attempt += 1) {
-    await app.command("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
-    await app.command("DELETE", "/actions");
-    let seen = false;
-    for (const end = Date.now() + 2000; !seen && Date.now() <= end; await sleep(50)) {
-      seen = await app.execute(() => window.__pressesSeen > 0).catch(() => true);
-    }
-    if (seen || attempt === 3) return;
-    console.error(`# a press was not delivered (attempt ${attempt})`);
-  }
+  await sendUntilTaken(
+    async () => {
+      await app.command("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
+      await app.command("DELETE", "/actions");
+    },
+    () => app.execute(() => window.__pressesSeen > 0),
+    "a press",
+  );
 }

@@ -4,9 +4,9 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { pointerActions, realClick, until } from "./harness.mjs";
+import { ELEMENT, pointerActions, realClick, until } from "./harness.mjs";
 
-export const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+export { ELEMENT };
 const APP_FOLDER = "com.pelmorant.tessel";
 const scratchDirs = [];
 
@@ -49,6 +49,17 @@ export function task(fields = {}) {
   return {
     id: uuid(), projectId: "", order: 1, title: "Tarea", startDateISO: "", endDateISO: "", durationDays: 0, memberId: "",
     status: "pendiente", notes: "", createdAt: stamp, updatedAt: stamp, ...fields,
+  };
+}
+
+export function budget(fields = {}) {
+  return { projectId: "", budgetStatus: "draft", taxRate: 21, discount: 0, validUntil: null, notes: "", createdAt: stamp, updatedAt: stamp, ...fields };
+}
+
+export function budgetLine(fields = {}) {
+  return {
+    id: uuid(), projectId: "", order: 1, concept: "", quantity: 1, unitPrice: 0, subtotal: 0, notes: "", createdAt: stamp, updatedAt: stamp,
+    ...fields,
   };
 }
 

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 
 import { answerDialog, dialogAnswerPipe, startDesktop, until, withApp } from "./harness.mjs";
 import {
-  blur, byTestId, choose, click, clickButton, client, dataHome, drag, literal, open, project, removeScratch,
+  blur, budget, budgetLine, byTestId, choose, click, clickButton, client, dataHome, drag, literal, open, project, removeScratch,
   rowNames, seed, stored, task, toastText, typeInto, waitIn,
 } from "./projects-helpers.mjs";
 
@@ -218,13 +218,12 @@ describe("project sheet", () => {
     const answers = dialogAnswerPipe(home);
     const owner = client({ name: "Museo" });
     const model = project({ name: "Faro", clientId: owner.id });
-    const stamp = "2026-01-01T00:00:00.000Z";
     await withApp(t, desktop, async (app) => {
       await seed(app, {
         clients: [owner],
         projects: [model],
-        budgets: [{ projectId: model.id, budgetStatus: "draft", taxRate: 21, discount: 0, validUntil: null, notes: "", createdAt: stamp, updatedAt: stamp }],
-        budgetLines: [{ id: "00000000-0000-4000-8000-0000000000fe", projectId: model.id, order: 1, concept: "", quantity: 1, unitPrice: 0, subtotal: 0, notes: "", createdAt: stamp, updatedAt: stamp }],
+        budgets: [budget({ projectId: model.id })],
+        budgetLines: [budgetLine({ projectId: model.id })],
       }, `/proyectos/${model.id}`);
       const field = (name) => `(//*[@data-testid="budget-line"])[1]//*[@data-testid="line-${name}"]`;
       await waitIn(app, "the line", () => !!document.querySelector('[data-testid="line-price"]'));
@@ -268,14 +267,13 @@ describe("project sheet", () => {
   test("the budget and the project sheet are printed through the preview", async (t) => {
     const owner = client({ name: "Museo Marítimo" });
     const model = project({ name: "Faro 1:100 (réplica)", clientId: owner.id });
-    const stamp = "2026-01-01T00:00:00.000Z";
     await withApp(t, desktop, async (app) => {
       await seed(app, {
         clients: [owner],
         projects: [model],
         tasks: [task({ projectId: model.id, title: "Pintar" })],
-        budgets: [{ projectId: model.id, budgetStatus: "sent", taxRate: 21, discount: 0, validUntil: null, notes: "", createdAt: stamp, updatedAt: stamp }],
-        budgetLines: [{ id: "00000000-0000-4000-8000-0000000000fe", projectId: model.id, order: 1, concept: "Casco", quantity: 2, unitPrice: 10, subtotal: 20, notes: "", createdAt: stamp, updatedAt: stamp }],
+        budgets: [budget({ projectId: model.id, budgetStatus: "sent" })],
+        budgetLines: [budgetLine({ projectId: model.id, concept: "Casco", quantity: 2, unitPrice: 10, subtotal: 20 })],
       }, `/proyectos/${model.id}`);
       const previewShown = (title) =>
         until(() => app.execute((title) => {

@@ -7,11 +7,10 @@ import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readd
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { BIN, realClick, startDesktop, until, withApp } from "./harness.mjs";
+import { BIN, ELEMENT, realClick, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 // The W3C WebDriver key under which an element reference is answered.
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 // A 1 x 1 PNG image.
 const PNG = Buffer.from(
   "89504e470d0a1a0a0000000d4948445200000001000000010806000000" +

@@ -6,10 +6,9 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { answerDialog, pointerActions, dialogAnswerPipe, realClick, startDesktop, until, withApp } from "./harness.mjs";
+import { ELEMENT, answerDialog, dialogAnswerPipe, pointerActions, realClick, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 let desktop;
 const scratchDirs = [];

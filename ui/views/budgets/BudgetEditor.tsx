@@ -26,6 +26,7 @@ import {
   newSaveTrack,
   sameDraft,
   sameRecords,
+  trackSave,
   type BudgetDraft,
   type BudgetLineDraft,
   type SaveTrack,
@@ -87,18 +88,21 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     if (!budget || !draft) return;
     const next = { ...draft, ...changes };
     setHeader((current) => ({ ...current, draft: next }));
-    const track = headerSaves.current;
-    track.sent = next;
-    track.running += 1;
-    const saved = await budgets.updateBudget(projectId, headerValues(next));
-    track.running -= 1;
-    if (!saved) fail(text.saveError);
-    const stored = budgets.getBudget(projectId);
-    if (track.running > 0 || !saved || !stored) return;
+    const shown = await trackSave(
+      headerSaves.current,
+      next,
+      async () => {
+        const saved = await budgets.updateBudget(projectId, headerValues(next));
+        if (!saved) fail(text.saveError);
+        return saved;
+      },
+      () => {
+        const stored = budgets.getBudget(projectId);
+        return stored ? draftFromBudget(stored) : null;
+      },
+    );
     // The last save is in: what it sent shows as stored (normalised), unless typed over since.
-    const shown = draftFromBudget(stored);
-    track.sent = shown;
-    setHeader((current) => (current.draft && sameDraft(current.draft, next) ? { ...current, draft: shown } : current));
+    if (shown) setHeader((current) => (current.draft && sameDraft(current.draft, next) ? { ...current, draft: shown } : current));
   };
 
   const setLineDraft = (id: string, changes: Partial<BudgetLineDraft>) => {
@@ -111,20 +115,21 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     setBusyLine(id);
     let track = lineSaves.current.get(id);
     if (!track) lineSaves.current.set(id, (track = newSaveTrack()));
-    track.sent = line;
-    track.running += 1;
-    const saved = await budgets.updateBudgetLine(id, lineValues(line));
-    track.running -= 1;
-    if (!saved) fail(text.lineSaveError);
-    setBusyLine(null);
-    const stored = budgets.listLinesByProject(projectId).find((l) => l.id === id);
-    if (track.running > 0 || !saved || !stored) return;
-    const shown = draftFromLine(stored);
-    track.sent = shown;
-    setLineState((current) => ({
-      ...current,
-      drafts: current.drafts.map((d) => (d.id === id && sameDraft(d, line) ? shown : d)),
-    }));
+    const shown = await trackSave(
+      track,
+      line,
+      async () => {
+        const saved = await budgets.updateBudgetLine(id, lineValues(line));
+        if (!saved) fail(text.lineSaveError);
+        setBusyLine(null);
+        return saved;
+      },
+      () => {
+        const stored = budgets.listLinesByProject(projectId).find((l) => l.id === id);
+        return stored ? draftFromLine(stored) : null;
+      },
+    );
+    if (shown) setLineState((current) => ({ ...current, drafts: current.drafts.map((d) => (d.id === id && sameDraft(d, line) ? shown : d)) }));
   };
 
   const addBudgetLine = async () => {

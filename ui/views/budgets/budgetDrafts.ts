@@ -94,6 +94,25 @@ export function newSaveTrack<D>(): SaveTrack<D> {
   return { running: 0, sent: null };
 }
 
+// Runs one save of a record's draft, counted on its track. Answers the draft to show once it is
+// in: the stored record's, when this was the last running save and it succeeded; else null (a
+// later save's answer will follow, or the draft stays as typed after a failure).
+export async function trackSave<D>(
+  track: SaveTrack<D>,
+  draft: D,
+  save: () => Promise<unknown>,
+  storedDraft: () => D | null,
+): Promise<D | null> {
+  track.sent = draft;
+  track.running += 1;
+  const saved = await save();
+  track.running -= 1;
+  if (track.running > 0 || !saved) return null;
+  const shown = storedDraft();
+  if (shown) track.sent = shown;
+  return shown;
+}
+
 // Once its stored record has changed, a draft shows the stored, normalised values again, unless a
 // save of it is still running (saves go one after another, so an earlier answer is not what the
 // user last meant) or the user has typed since the last save was sent.
