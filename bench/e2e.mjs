@@ -36,7 +36,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { treeMemory } from "./process_memory.mjs";
+import { processMemory, treeMemory } from "./process_memory.mjs";
 import { makeWorkspace } from "./workspace_fixture.mjs";
 
 const root = path.resolve(import.meta.dirname, "..");
@@ -107,7 +107,7 @@ class Driver {
     return parsed.value;
   }
   memory() {
-    return status(this.child.pid);
+    return processMemory(this.child.pid);
   }
   async close() {
     this.child.stdin.end();

@@ -2,7 +2,8 @@
 // from /proc; a process gone meanwhile counts as nothing.
 import { readFileSync, readdirSync } from "node:fs";
 
-function status(pid) {
+// One process: resident now and its peak.
+export function processMemory(pid) {
   try {
     const text = readFileSync(`/proc/${pid}/status`, "utf8");
     const kib = (key) => Number((text.match(new RegExp(`^${key}:\\s+(\\d+)`, "m")) ?? [0, 0])[1]);
@@ -29,7 +30,7 @@ function descendants(pid) {
 export function treeMemory(pid) {
   let rss = 0, hwm = 0;
   for (const p of descendants(pid)) {
-    const s = status(p);
+    const s = processMemory(p);
     rss += s.rss;
     hwm += s.hwm;
   }
