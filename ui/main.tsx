@@ -1,4 +1,11 @@
 import "./styles/index.css";
-import { startApp } from "./shell/root/startApp";
+import { commandClient } from "./data/bridge/commands";
+import { loadInitialSettings } from "./data/settings/settings";
 
-void startApp();
+// The core is asked for the data file before the rest of the page's code is loaded, so that the
+// core reads the file while the page loads and prepares its code instead of after.
+const bootstrap = commandClient.workspaceBootstrap();
+// Its failure is handled where it is awaited; this only keeps it from counting as unhandled meanwhile.
+bootstrap.catch(() => undefined);
+const settings = loadInitialSettings();
+void import("./shell/root/startApp").then(({ startApp }) => startApp({ bootstrap, settings }));
