@@ -364,7 +364,10 @@ async function sendUntilTaken(send, taken, what, detail = async () => "") {
 }
 
 // A real click through the driver, once no finite animation moves the element (a dialog's
-// button as the dialog opens); sent again when the element saw neither a press nor a click.
+// button as the dialog opens). On a loaded machine the driver now and then loses the click, or
+// its release, on the way to the page; it is sent again only while the element saw no click and
+// still stands under the pointer. A menu or select opens on the press and covers its trigger, so
+// a press followed by that counts as taken.
 export async function realClick(app, id) {
   const element = { [ELEMENT]: id };
   await until(
@@ -380,19 +383,25 @@ export async function realClick(app, id) {
     { what: "the element to stand still" },
   );
   await app.execute((el) => {
-    el.__clicksSeen = 0;
-    // Menus and selects open on the press and may never see the click itself.
-    for (const type of ["pointerdown", "click"]) el.addEventListener(type, () => (el.__clicksSeen += 1), { capture: true });
+    el.__inputSeen = [];
+    for (const type of ["pointerdown", "pointerup", "click"]) el.addEventListener(type, () => el.__inputSeen.push(type), { capture: true });
   }, element);
   await sendUntilTaken(
     () => app.command("POST", `/element/${id}/click`, {}),
-    () => app.execute((el) => el.__clicksSeen > 0, element),
+    () =>
+      app.execute((el) => {
+        if (!el.isConnected || el.__inputSeen.includes("click")) return true;
+        if (!el.__inputSeen.includes("pointerdown")) return false;
+        const r = el.getBoundingClientRect();
+        const at = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+        return !el.contains(at) || getComputedStyle(el).pointerEvents === "none";
+      }, element),
     "a click",
     () =>
       app.execute((el) => {
         const r = el.getBoundingClientRect();
         const at = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
-        return `${el.outerHTML.slice(0, 80)} at ${Math.round(r.x)},${Math.round(r.y)}; under the centre: ${at?.outerHTML.slice(0, 80)}; pointer-events ${getComputedStyle(el).pointerEvents}`;
+        return `${el.outerHTML.slice(0, 80)} at ${Math.round(r.x)},${Math.round(r.y)}; saw [${el.__inputSeen}]; under the centre: ${at?.outerHTML.slice(0, 80)}; pointer-events ${getComputedStyle(el).pointerEvents}`;
       }, element),
   );
 }
