@@ -396,6 +396,22 @@ describe("home dashboard", () => {
         return rows.includes(last) ? rows : null;
       }, title(total), `(${shown})`);
       assert.ok(!last.includes(title(1)), "the first task is no longer drawn");
+
+      // In a window narrower than the wide layout the panel stops scrolling on its own and the
+      // page scrolls the list: the rows follow that scrolling instead.
+      await app.invoke("plugin:window|toggle_maximize");
+      await waitIn(app, "the narrow layout", () => innerWidth < 1280);
+      const scrollPage = (to) =>
+        app.execute((to) => {
+          let node = document.querySelector("[data-attention-rows]").parentElement;
+          while (!["auto", "scroll"].includes(getComputedStyle(node).overflowY)) node = node.parentElement;
+          node.scrollTop = to === "end" ? node.scrollHeight : 0;
+          return !!node.closest("[data-attention-panel]");
+        }, to);
+      assert.equal(await scrollPage("start"), false, "the page, not the panel, scrolls");
+      await waitIn(app, "the first task drawn again", (first, shown) => (0, eval)(shown)().includes(first), title(1), `(${shown})`);
+      await scrollPage("end");
+      await waitIn(app, "the last task drawn again", (last, shown) => (0, eval)(shown)().includes(last), title(total), `(${shown})`);
     }, { dataHome: dataHome() });
   });
 });

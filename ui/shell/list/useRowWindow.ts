@@ -44,6 +44,9 @@ function scrollParent(element: HTMLElement): HTMLElement | null {
 // until that row has been measured.
 export function useRowWindow(count: number, rowHeight: number, measuredRow?: string): RowWindow {
   const [body, setBody] = useState<HTMLElement | null>(null);
+  // The element that scrolls the list can change with the window's width (a panel that scrolls on
+  // its own only on wide screens); its scrolling is listened to wherever it is at the time.
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [range, setRange] = useState(() => ({ start: 0, end: Math.min(count, fallbackRows), rowHeight }));
   const latest = useRef({ count, rowHeight, measuredRow, range });
   latest.current = { count, rowHeight, measuredRow, range };
@@ -56,9 +59,10 @@ export function useRowWindow(count: number, rowHeight: number, measuredRow?: str
       const measured = body.querySelector<HTMLElement>(selector)?.getBoundingClientRect().height;
       height = measured && measured > 0 ? measured : current.rowHeight;
     }
-    const scroller = scrollParent(body);
-    const viewTop = scroller ? scroller.getBoundingClientRect().top : 0;
-    const viewHeight = scroller ? scroller.clientHeight : window.innerHeight;
+    const parent = scrollParent(body);
+    setScroller(parent);
+    const viewTop = parent ? parent.getBoundingClientRect().top : 0;
+    const viewHeight = parent ? parent.clientHeight : window.innerHeight;
     const next = rowRangeFor(body.getBoundingClientRect().top - viewTop, viewHeight, height, total);
     if (next.start !== current.start || next.end !== current.end || Math.abs(height - current.rowHeight) > 0.5) {
       setRange({ ...next, rowHeight: height });
@@ -72,7 +76,6 @@ export function useRowWindow(count: number, rowHeight: number, measuredRow?: str
 
   useLayoutEffect(() => {
     if (!body) return;
-    const scroller = scrollParent(body);
     const target: HTMLElement | Window = scroller ?? window;
     target.addEventListener("scroll", update, { passive: true });
     window.addEventListener("resize", update);
@@ -83,7 +86,7 @@ export function useRowWindow(count: number, rowHeight: number, measuredRow?: str
       window.removeEventListener("resize", update);
       observer?.disconnect();
     };
-  }, [body, update]);
+  }, [body, scroller, update]);
 
   const end = Math.min(range.end, count);
   const start = Math.min(range.start, end);
