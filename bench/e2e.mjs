@@ -235,6 +235,9 @@ async function windowFigures(desktop, doc, rounds, bundle, binary) {
       else app = launched.app;
     }
     const pid = app.programPid();
+    // Read after the same pause as the idle figure, so both are taken at a like moment of the
+    // web process's collector rather than one of them in the middle of start-up's garbage.
+    await new Promise((r) => setTimeout(r, 1000));
     const loaded = treeMemory(pid).rss;
     const adopted = await app.execute(async (code) => {
       (0, eval)(code);
