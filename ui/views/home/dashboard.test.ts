@@ -90,4 +90,13 @@ describe("tasks to watch", () => {
       ["edge", "upcoming"],
     ]);
   });
+
+  it("tasks ending the same day go by title ignoring case and accents, equal titles in the list's order", () => {
+    const projects = new Map([["p", project("p", "c")]]);
+    const titles = ["Pintar", "ábside", "pintar", "Barniz", "Ábside", "PINTAR"];
+    const tasks = titles.map((title, i) => task(`t${i}`, "p", i + 1, { title, endDateISO: iso(-1) }));
+    expect(tasksToWatch(tasks, projects, today, "es-ES").map((w) => w.task.title)).toEqual([
+      "ábside", "Ábside", "Barniz", "Pintar", "pintar", "PINTAR",
+    ]);
+  });
 });

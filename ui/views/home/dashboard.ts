@@ -1,3 +1,4 @@
+import { textRanks } from "../../data/workspace/textRanks";
 import type { Client, Member, Project, Task } from "../../data/workspace/types";
 
 // All date work on the dashboard is in local calendar days, each a local midnight, compared as
@@ -20,6 +21,17 @@ export function plusDays(date: Date, days: number): Date {
   return new Date(date.getFullYear(), date.getMonth(), date.getDate() + days);
 }
 
+// parseLocalDay as a time, read once per distinct text: thousands of records share a few dates.
+function localDayTimes(): (text: string | null | undefined) => number | undefined {
+  const times = new Map<string | null | undefined, number | undefined>();
+  return (text) => {
+    if (times.has(text)) return times.get(text);
+    const time = parseLocalDay(text)?.getTime();
+    times.set(text, time);
+    return time;
+  };
+}
+
 const closed = (project: Project) => project.status === "completed" || project.status === "cancelled";
 
 export interface DashboardCounts {
@@ -34,7 +46,9 @@ export function dashboardCounts(
   data: { clients: readonly Client[]; projects: readonly Project[]; tasks: readonly Task[]; activeMembers: readonly Member[] },
   today: Date,
 ): DashboardCounts {
-  const horizon = plusDays(today, 7);
+  const from = today.getTime();
+  const horizon = plusDays(today, 7).getTime();
+  const dayOf = localDayTimes();
   return {
     clients: data.clients.length,
     projects: data.projects.filter((p) => p.status === "in_progress").length,
@@ -42,8 +56,8 @@ export function dashboardCounts(
     employees: data.activeMembers.length,
     calendar: data.projects.filter((p) => {
       if (closed(p)) return false;
-      const day = parseLocalDay(p.deliveryDateISO);
-      return !!day && day >= today && day <= horizon;
+      const day = dayOf(p.deliveryDateISO);
+      return day !== undefined && day >= from && day <= horizon;
     }).length,
   };
 }
@@ -54,9 +68,10 @@ const priorityRank = { urgent: 0, high: 1 } as const;
 // order of what is still equal.
 export function urgentProjects(projects: readonly Project[], localeTag: string): Project[] {
   const collator = new Intl.Collator(localeTag, { sensitivity: "base" });
-  const rows = projects
-    .filter((p) => (p.priority === "urgent" || p.priority === "high") && !closed(p))
-    .map((project) => ({ project, day: parseLocalDay(project.deliveryDateISO)?.getTime() }));
+  const dayOf = localDayTimes();
+  const shown = projects.filter((p) => (p.priority === "urgent" || p.priority === "high") && !closed(p));
+  const names = textRanks(shown.map((p) => p.name ?? ""), collator.compare);
+  const rows = shown.map((project) => ({ project, day: dayOf(project.deliveryDateISO), name: names.get(project.name ?? "")! }));
   rows.sort((a, b) => {
     const rank = priorityRank[a.project.priority as "urgent" | "high"] - priorityRank[b.project.priority as "urgent" | "high"];
     if (rank) return rank;
@@ -65,7 +80,7 @@ export function urgentProjects(projects: readonly Project[], localeTag: string):
       if (b.day === undefined) return -1;
       return a.day - b.day;
     }
-    return collator.compare(a.project.name ?? "", b.project.name ?? "");
+    return a.name - b.name;
   });
   return rows.map((row) => row.project);
 }
@@ -87,20 +102,25 @@ export function tasksToWatch(
   localeTag: string,
 ): WatchItem[] {
   const collator = new Intl.Collator(localeTag, { sensitivity: "base" });
-  const horizon = plusDays(today, 3);
-  const items: (WatchItem & { end: number })[] = [];
+  const from = today.getTime();
+  const horizon = plusDays(today, 3).getTime();
+  const dayOf = localDayTimes();
+  const items: (WatchItem & { end: number; title: number })[] = [];
   for (const task of tasks) {
     if (task.status === "finalizada") continue;
-    const end = parseLocalDay(task.endDateISO);
-    if (!end) continue;
+    const end = dayOf(task.endDateISO);
+    if (end === undefined) continue;
     const project = projectsById.get(task.projectId);
     if (!project) continue;
     let urgency: WatchUrgency;
-    if (end < today) urgency = "overdue";
+    if (end < from) urgency = "overdue";
     else if (end <= horizon) urgency = "upcoming";
     else continue;
-    items.push({ task, project, urgency, end: end.getTime() });
+    items.push({ task, project, urgency, end, title: 0 });
   }
-  items.sort((a, b) => a.end - b.end || collator.compare(a.task.title ?? "", b.task.title ?? ""));
+  // A workshop behind on its work may have thousands of open tasks ending the same day.
+  const titles = textRanks(items.map((item) => item.task.title ?? ""), collator.compare);
+  for (const item of items) item.title = titles.get(item.task.title ?? "")!;
+  items.sort((a, b) => a.end - b.end || a.title - b.title);
   return items.map(({ task, project, urgency }) => ({ task, project, urgency }));
 }

@@ -1,6 +1,7 @@
 import { memberDisplayName } from "../../data/workspace/normalizers";
 import type { Client, Member, Project, ProjectStatus } from "../../data/workspace/types";
 import { compareText } from "../../data/workspace/comparators";
+import { textRanks } from "../../data/workspace/textRanks";
 
 export type ProjectSort = "display" | "name" | "client" | "delivery";
 export type StatusFilter = "all" | ProjectStatus;
@@ -69,8 +70,11 @@ export function sortProjects(
   lookups: ProjectLookups,
 ): Project[] {
   const collator = new Intl.Collator(localeTag, { sensitivity: "base" });
-  const byName = (a: Project, b: Project) => collator.compare(a.name ?? "", b.name ?? "") || compareText(a.createdAt, b.createdAt);
   const copy = [...projects];
+  // The names are collated once each, not at every comparison of a sort of thousands of projects.
+  let nameRanks: Map<string, number> | undefined;
+  const nameRank = (project: Project) => (nameRanks ??= textRanks(copy.map((p) => p.name ?? ""), collator.compare)).get(project.name ?? "")!;
+  const byName = (a: Project, b: Project) => nameRank(a) - nameRank(b) || compareText(a.createdAt, b.createdAt);
   switch (sort) {
     case "display":
       return copy.sort((a, b) => {
@@ -85,12 +89,13 @@ export function sortProjects(
       return copy.sort(byName);
     case "client": {
       const names = new Map(copy.map((p) => [p.id, lookups.clientName(p.clientId) ?? ""]));
+      const clientRanks = textRanks(names.values(), collator.compare);
       return copy.sort((a, b) => {
         const ca = names.get(a.id)!;
         const cb = names.get(b.id)!;
         if (ca && !cb) return -1;
         if (!ca && cb) return 1;
-        return (ca && cb ? collator.compare(ca, cb) : 0) || byName(a, b);
+        return (ca && cb ? clientRanks.get(ca)! - clientRanks.get(cb)! : 0) || byName(a, b);
       });
     }
     case "delivery": {

@@ -1,5 +1,6 @@
 import type { Member, Project, Task, TaskStatus } from "../../data/workspace/types";
 import { memberDisplayName } from "../../data/workspace/normalizers";
+import { textRanks } from "../../data/workspace/textRanks";
 import { collapseWhitespace, foldText } from "../../data/workspace/workspaceUtils";
 
 export interface TaskFilters {
@@ -85,13 +86,7 @@ export function memberIndex(members: readonly Member[]): Map<string, Member> {
 // tasks costs no collation per comparison.
 export function sortTasksForDisplay(tasks: readonly Task[], projectName: ProjectNameOf, localeTag: string): Task[] {
   const collator = new Intl.Collator(localeTag, { sensitivity: "base" });
-  const names = [...new Set(tasks.map((task) => projectName(task.projectId)))].sort(collator.compare);
-  const rank = new Map<string, number>();
-  let current = -1;
-  names.forEach((name, i) => {
-    if (i === 0 || collator.compare(names[i - 1], name) !== 0) current += 1;
-    rank.set(name, current);
-  });
+  const rank = textRanks(tasks.map((task) => projectName(task.projectId)), collator.compare);
   const keyed = tasks.map((task, index) => ({ task, index, rank: rank.get(projectName(task.projectId)) ?? 0 }));
   keyed.sort(
     (a, b) =>
