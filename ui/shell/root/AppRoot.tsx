@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { BrowserRouter } from "react-router";
 import { useApp } from "../../data/settings/appContext";
 import { isOnboardingCompleted } from "../../data/settings/settings";
@@ -15,8 +15,8 @@ import { nextRememberedPath, showsFirstRun } from "./firstRunGate";
 import { PdfPreviewDialog } from "../preview";
 
 export function AppRoot() {
-  // Read only so the root renders again on every change of settings, language or theme.
-  useApp();
+  // Read so the root, and the pages with it, render again on every change of settings, language or theme.
+  const app = useApp();
   const updater = useUpdateState();
   const [snapshot, setSnapshot] = useState(getLastSnapshot);
   const [firstRunCompleted, setFirstRunCompleted] = useState(false);
@@ -43,6 +43,11 @@ export function AppRoot() {
   }, []);
 
   const completeFirstRun = useCallback(() => setFirstRunCompleted(true), []);
+  // The pages render again for a new snapshot (the data changed), another data file or a change
+  // of settings, not when only the update check moves on: with thousands of records a page's
+  // render is dear.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const routes = useMemo(() => <AppRoutes key={routeTreeKey} />, [routeTreeKey, snapshot, app]);
   const firstRun = showsFirstRun({ firstRunCompleted, snapshot, onboardingCompleted: isOnboardingCompleted() });
 
   // The setup may end without calling onComplete: with the stored flag already true, the gate lets
@@ -65,7 +70,7 @@ export function AppRoot() {
         ) : (
           <BrowserRouter>
             <AppLayout banner={updater.available ? <UpdateBanner updater={updater} /> : null}>
-              <AppRoutes key={routeTreeKey} />
+              {routes}
             </AppLayout>
           </BrowserRouter>
         )}
