@@ -9,7 +9,7 @@ import { appendFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSy
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { ELEMENT, realClick, startDesktop, until, withApp } from "./harness.mjs";
+import { ELEMENT, clickPastToasts, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 
@@ -65,13 +65,7 @@ async function click(app, testId) {
     return !!el && !el.disabled;
   }, testId);
   const found = await app.command("POST", "/element", { using: "css selector", value: `[data-testid="${testId}"]` });
-  await realClick(app, found[ELEMENT]).catch(async (error) => {
-    // A toast may lie over the button, as it would for a user, who closes it first.
-    if (!/intercepted/.test(error.message)) throw error;
-    await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((b) => b.click()));
-    await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toast to close" });
-    await realClick(app, found[ELEMENT]);
-  });
+  await clickPastToasts(app, found[ELEMENT]);
 }
 
 const toastText = (app, title) =>

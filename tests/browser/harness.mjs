@@ -406,6 +406,21 @@ export async function realClick(app, id) {
   );
 }
 
+// A real click as a user gives it: a toast in the corner that lies over the element is closed
+// first, then the click is given again.
+export async function clickPastToasts(app, id) {
+  await realClick(app, id).catch(async (error) => {
+    if (!/intercepted|not interactable/.test(error.message)) throw error;
+    await closeToasts(app);
+    await realClick(app, id);
+  });
+}
+
+export async function closeToasts(app) {
+  await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((close) => close.click()));
+  await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toasts to close" });
+}
+
 // Pointer actions through the driver (a drag), sent again when the page saw no press.
 export async function pointerActions(app, actions) {
   await app.execute(() => {

@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { ELEMENT, realClick, startDesktop, until, withApp } from "./harness.mjs";
+import { ELEMENT, clickPastToasts, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 
@@ -96,16 +96,7 @@ async function find(app, xpath) {
 
 const literal = (text) => (text.includes('"') ? `concat("${text.split('"').join(`", '"', "`)}")` : `"${text}"`);
 
-// A real click; a toast in the corner that takes it is closed first, as a user would.
-async function click(app, xpath) {
-  const id = await find(app, xpath);
-  await realClick(app, id).catch(async (error) => {
-    if (!/intercepted/.test(error.message)) throw error;
-    await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((b) => b.click()));
-    await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toast to close" });
-    await realClick(app, id);
-  });
-}
+const click = async (app, xpath) => clickPastToasts(app, await find(app, xpath));
 
 const clickButton = (app, text, scope = "") => click(app, `${scope}//button[normalize-space(.)=${literal(text)}]`);
 

@@ -4,7 +4,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { ELEMENT, pointerActions, realClick, until } from "./harness.mjs";
+import { ELEMENT, clickPastToasts, pointerActions, until } from "./harness.mjs";
 
 export { ELEMENT };
 const APP_FOLDER = "com.pelmorant.tessel";
@@ -101,12 +101,7 @@ export const byTestId = (id) => `//*[@data-testid=${literal(id)}]`;
 export async function click(app, xpath) {
   const id = await find(app, xpath);
   await app.execute((el) => el.scrollIntoView({ block: "center" }), { [ELEMENT]: id });
-  await realClick(app, id).catch(async (error) => {
-    if (!/intercepted/.test(error.message)) throw error;
-    await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((b) => b.click()));
-    await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toast to close" });
-    await realClick(app, id);
-  });
+  await clickPastToasts(app, id);
 }
 
 export const clickButton = (app, text) => click(app, `//button[contains(normalize-space(.), ${literal(text)}) and not(@disabled)]`);

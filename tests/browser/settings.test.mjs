@@ -7,7 +7,7 @@ import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readd
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { BIN, ELEMENT, realClick, startDesktop, until, withApp } from "./harness.mjs";
+import { BIN, ELEMENT, clickPastToasts, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 // The W3C WebDriver key under which an element reference is answered.
@@ -96,23 +96,13 @@ async function clickButton(app, text) {
     text,
   );
   const id = await find(app, `${buttonXPath(text)}[not(@disabled)]`);
-  await clickElement(app, id);
+  await clickPastToasts(app, id);
 }
 
-// A toast in the bottom right corner may lie over the element, as it would for a user, who
-// closes it first.
-async function clickElement(app, id) {
-  await realClick(app, id).catch(async (error) => {
-    if (!/intercepted/.test(error.message)) throw error;
-    await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((close) => close.click()));
-    await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toast to close" });
-    await realClick(app, id);
-  });
-}
 
 async function clickLink(app, text) {
   const id = await find(app, `//a[normalize-space(.)=${literal(text)}]`);
-  await clickElement(app, id);
+  await clickPastToasts(app, id);
 }
 
 async function typeInto(app, fieldId, text) {

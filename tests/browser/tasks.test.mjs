@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { ELEMENT, answerDialog, dialogAnswerPipe, pointerActions, realClick, startDesktop, until, withApp } from "./harness.mjs";
+import { ELEMENT, answerDialog, clickPastToasts, dialogAnswerPipe, pointerActions, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 
@@ -97,26 +97,13 @@ async function find(app, using, value) {
 const css = (app, selector) => find(app, "css selector", selector);
 const xpathText = (text) => (text.includes('"') ? `'${text}'` : `"${text}"`);
 
-// A toast in the corner may lie over the element; a user closes it first.
-async function clickElement(app, id) {
-  await realClick(app, id).catch(async (error) => {
-    if (!/intercepted|not interactable/.test(error.message)) throw error;
-    await closeToasts(app);
-    await realClick(app, id);
-  });
-}
 
-async function closeToasts(app) {
-  await app.execute(() => document.querySelectorAll('[data-variant] button[aria-label="Close"]').forEach((close) => close.click()));
-  await until(() => app.execute(() => document.querySelectorAll("[data-variant]").length === 0), { what: "the toasts to close" });
-}
-
-const click = async (app, selector) => clickElement(app, await css(app, selector));
+const click = async (app, selector) => clickPastToasts(app, await css(app, selector));
 
 // The first visible element with exactly this text (buttons, options, menu entries).
 async function clickText(app, text, tag = "*") {
   const id = await find(app, "xpath", `//${tag}[normalize-space(.)=${xpathText(text)}][not(ancestor-or-self::*[@hidden])]`);
-  await clickElement(app, id);
+  await clickPastToasts(app, id);
 }
 
 async function typeInto(app, selector, text) {
@@ -178,7 +165,7 @@ async function pickDay(app, fieldLabel, dayNumber) {
   await click(app, `button[aria-label="${fieldLabel}"]`);
   await settled(app);
   const id = await find(app, "xpath", `//*[@role="dialog"]//td[not(@data-outside)]//button[normalize-space(.)="${dayNumber}"]`);
-  await clickElement(app, id);
+  await clickPastToasts(app, id);
   await waitIn(app, "the calendar to close", () => !document.querySelector(".rdp-root"));
 }
 
@@ -261,7 +248,7 @@ describe("tasks page", () => {
 
       // Edit through the row menu: the inactive responsible stays offered for the task naming him.
       const menu = await find(app, "xpath", `//*[@role="row"][.//*[normalize-space(.)="Montaje"]]//*[@data-testid="task-menu"]`);
-      await clickElement(app, menu);
+      await clickPastToasts(app, menu);
       await clickText(app, "Editar", "*[@role='menuitem']");
       await waitIn(app, "the edit dialog", () => document.querySelector('[data-testid="task-dialog"] h2')?.textContent === "Editar tarea");
       assert.equal(await app.execute(() => document.querySelector('[data-testid="task-member"]').textContent), "Pérez, Luis (inactivo)");
@@ -275,7 +262,7 @@ describe("tasks page", () => {
 
       // Delete: the confirmation gives the focus to cancel and closes before the toast.
       const menu2 = await find(app, "xpath", `//*[@role="row"][.//*[normalize-space(.)="Pintura base"]]//*[@data-testid="task-menu"]`);
-      await clickElement(app, menu2);
+      await clickPastToasts(app, menu2);
       await clickText(app, "Eliminar", "*[@role='menuitem']");
       await waitIn(app, "the confirmation", () => document.activeElement?.textContent === "Cancelar");
       await click(app, '[data-testid="task-delete-confirm"]');
@@ -286,7 +273,7 @@ describe("tasks page", () => {
 
       // Bulk delete of the ticked rows, one save each; the count in a neutral toast.
       for (const title of ["Casco", "Barnizado"]) {
-        await clickElement(app, await find(app, "xpath", `//*[@role="row"][.//*[normalize-space(.)="${title}"]]//button[@role="checkbox"]`));
+        await clickPastToasts(app, await find(app, "xpath", `//*[@role="row"][.//*[normalize-space(.)="${title}"]]//button[@role="checkbox"]`));
       }
       await waitIn(app, "the bar", () => document.querySelector('[data-testid="bulk-action-bar"]')?.textContent.includes("2 seleccionados"));
       await clickText(app, "Eliminar seleccionados", "button");
