@@ -1,5 +1,5 @@
 import { PanelLeft } from "lucide-react";
-import type { ReactNode } from "react";
+import { useMemo, type ReactNode } from "react";
 import { Button } from "../widgets/button";
 import { TooltipProvider } from "../widgets/tooltip";
 import { AppSidebar } from "./AppSidebar";
@@ -28,12 +28,14 @@ function SidebarToggle() {
 // The frame of every page of the main shell. It sits outside the route tree, so the sidebar keeps
 // its state across route changes and when the pages are rebuilt for another data file.
 export function AppLayout({ children, banner }: AppLayoutProps) {
+  // The sidebar takes no props: a new page or banner does not render it again.
+  const sidebar = useMemo(() => <AppSidebar />, []);
   return (
     <SidebarProvider>
       <TooltipProvider delayDuration={0}>
         <div className="flex w-full">
           <div className="flex h-[calc(100svh-38px)] w-full bg-background">
-            <AppSidebar />
+            {sidebar}
             <div className="flex min-w-0 flex-1 flex-col">
               <header className="print-hidden sticky top-0 z-10 flex h-14 shrink-0 items-center border-b border-border/50 bg-card/50 px-5 backdrop-blur-[4px] sm:px-6 lg:px-8">
                 <SidebarToggle />

@@ -48,6 +48,17 @@ export function AppRoot() {
   // render is dear.
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const routes = useMemo(() => <AppRoutes key={routeTreeKey} />, [routeTreeKey, snapshot, app]);
+  // The window's chrome takes no props: it renders again for its own state and contexts only.
+  const chrome = useMemo(
+    () => (
+      <>
+        <TitleBar />
+        <ToastArea />
+        <PdfPreviewDialog />
+      </>
+    ),
+    [],
+  );
   const firstRun = showsFirstRun({ firstRunCompleted, snapshot, onboardingCompleted: isOnboardingCompleted() });
 
   // The setup may end without calling onComplete: with the stored flag already true, the gate lets
@@ -61,9 +72,7 @@ export function AppRoot() {
 
   return (
     <TooltipProvider>
-      <TitleBar />
-      <ToastArea />
-      <PdfPreviewDialog />
+      {chrome}
       <div className="pt-[38px]">
         {firstRun ? (
           <OnboardingFlow onComplete={completeFirstRun} />
