@@ -32,28 +32,20 @@
 
 import { spawn, execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
+import { commandLineOptions, median, mib, pageBundle, root } from "./bench_support.mjs";
 import { processMemory, treeMemory } from "./process_memory.mjs";
 import { makeWorkspace } from "./workspace_fixture.mjs";
 
-const root = path.resolve(import.meta.dirname, "..");
 const build = process.env.TESSEL_BUILD ?? path.join(root, "build");
-const options = Object.fromEntries(
-  process.argv.slice(2).map((a) => {
-    const [k, v] = a.replace(/^--/, "").split("=");
-    return [k, v ?? "1"];
-  }),
-);
+const options = commandLineOptions();
 const sizes = (options.sizes ?? "1000,10000,100000").split(",").map(Number);
 const skip = new Set((options.skip ?? "").split(",").filter(Boolean));
 const roundsFor = (size) => Number(options.rounds ?? (size >= 100000 ? 3 : size >= 10000 ? 5 : 10));
 const MINIBROWSER = process.env.TESSEL_BARE_BROWSER ?? "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const mib = (bytes) => bytes / (1024 * 1024);
 const fmt = (v, digits = 1) => (v === undefined || Number.isNaN(v) ? "-" : v.toFixed(digits));
 
 
@@ -161,21 +153,7 @@ async function preparedHome(doc) {
 // ---- the window -----------------------------------------------------------------------------
 
 // The interface's own data layer (store, command client, operations), bundled for the page.
-async function dataLayerBundle() {
-  const ui = path.join(root, "ui");
-  const vite = await import(pathToFileURL(createRequire(path.join(ui, "package.json")).resolve("vite")).href);
-  const out = await vite.build({
-    root: ui,
-    configFile: false,
-    logLevel: "silent",
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry: path.join(root, "bench/window_data_layer.ts"), formats: ["iife"], name: "tesselBenchDataLayer" },
-    },
-  });
-  return (Array.isArray(out) ? out[0] : out).output[0].code;
-}
+const dataLayerBundle = () => pageBundle(path.join(root, "bench/window_data_layer.ts"), "tesselBenchDataLayer");
 
 const interfaceComplete = () =>
   !!document.querySelector("[data-testid=app-sidebar]") && !document.querySelector("[data-testid=loading-indicator]");
@@ -282,6 +260,9 @@ async function windowFigures(desktop, doc, rounds, bundle, binary) {
   }
 }
 
+// Each figure the least of a program's turns: the turn the machine disturbed least.
+const better = (turns) => Object.fromEntries(Object.keys(turns[0]).map((k) => [k, Math.min(...turns.map((f) => f[k]))]));
+
 // ---- the run --------------------------------------------------------------------------------
 
 const rows = [];
@@ -310,7 +291,6 @@ try {
         if (other) theirs.push(await driverFigures(doc, rounds, other));
         ours.push(await driverFigures(doc, rounds));
       }
-      const better = (list) => ({ ...list[0], save: Math.min(...list.map((f) => f.save)), load: Math.min(...list.map((f) => f.load)) });
       d = better(ours);
       if (other) cd = better(theirs);
     }
@@ -324,8 +304,7 @@ try {
         if (options.compare) theirs.push(await windowFigures(desktop, doc, rounds, bundle, options.compare));
         ours.push(await windowFigures(desktop, doc, rounds, bundle));
       }
-      const better = (list) => Object.fromEntries(Object.keys(list[0]).map((k) => [k, Math.min(...list.map((f) => f[k]))]));
-      w = turns > 1 ? better(ours) : ours[0];
+      w = better(ours);
       if (options.compare) c = better(theirs);
     }
     rows.push({ records, jsonBytes, s, d, w, c, cd });

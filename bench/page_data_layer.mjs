@@ -15,24 +15,16 @@
 
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
+import { commandLineOptions, median, mib, pageBundle, root } from "./bench_support.mjs";
 import { treeMemory } from "./process_memory.mjs";
 import { makeWorkspace } from "./workspace_fixture.mjs";
 
-const root = path.resolve(import.meta.dirname, "..");
-const options = Object.fromEntries(
-  process.argv.slice(2).map((a) => {
-    const [k, v] = a.replace(/^--/, "").split("=");
-    return [k, v ?? "1"];
-  }),
-);
+const options = commandLineOptions();
 if (!options.against) throw new Error("usage: node bench/page_data_layer.mjs --against=<git revision> [--sizes=...]");
 const sizes = (options.sizes ?? "1000,10000,100000").split(",").map(Number);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const mib = (bytes) => bytes / (1024 * 1024);
 
 // The other revision's interface sources, beside this tree's modules.
 const scratch = mkdtempSync(path.join(tmpdir(), "tessel-bench-page-"));
@@ -65,15 +57,7 @@ function core(text: string, clock: { parse: number }) {
 `,
 );
 
-const ui = path.join(root, "ui");
-const vite = await import(pathToFileURL(createRequire(path.join(ui, "package.json")).resolve("vite")).href);
-const built = await vite.build({
-  root: ui,
-  configFile: false,
-  logLevel: "silent",
-  build: { write: false, minify: true, lib: { entry, formats: ["iife"], name: "tesselPageBench" } },
-});
-const bundle = (Array.isArray(built) ? built[0] : built).output[0].code;
+const bundle = await pageBundle(entry, "tesselPageBench");
 
 const treeResident = (pid) => treeMemory(pid).rss;
 
