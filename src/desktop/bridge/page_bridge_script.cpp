@@ -33,12 +33,14 @@ const char* page_bridge_script() {
   delete window[channelName];
   if (window.__TESSEL__ || window.top !== window || location.origin !== origin) return;
   const listeners = new Map();
+  const decoder = new TextDecoder();
 
   // Each call is the JSON text of the request, its answer the JSON text of the reply: one
-  // message each way, parsed once on each side.
+  // message each way, parsed once on each side. The answer comes as its UTF-8 bytes, and the
+  // decoder makes of them a text of one byte per character wherever it can.
   function carry(text) {
     return new Promise((resolve, reject) => {
-      channel(text, (ok, answer) => (ok ? resolve(answer) : reject(answer)));
+      channel(text, (ok, answer) => (ok ? resolve(decoder.decode(answer)) : reject(answer)));
     });
   }
 

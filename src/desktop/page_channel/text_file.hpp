@@ -34,27 +34,47 @@ inline int text_file_of(std::string_view text) {
   return fd;
 }
 
-// The whole file's text into `out`, with `spare` bytes of room after it (a parser may read
-// past the end); false when it cannot be read or holds more than `limit` bytes. The text is a
-// copy: the other side may still change its file, never what is read here.
-inline bool read_text_file(int fd, std::size_t limit, std::size_t spare, std::string& out) {
+// The size of the plain file `fd`, or false when it is something else (a pipe, a device or a
+// socket handed over instead is refused unread) or holds more than `limit` bytes.
+inline bool plain_file_size(int fd, std::size_t limit, std::size_t& size) {
   struct stat info {};
-  // Only a plain file: a pipe, a device or a socket handed over instead is refused unread.
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
       static_cast<std::size_t>(info.st_size) > limit)
     return false;
-  const auto size = static_cast<std::size_t>(info.st_size);
-  out.clear();
-  out.reserve(size + spare);
-  out.resize(size);
+  size = static_cast<std::size_t>(info.st_size);
+  return true;
+}
+
+// The file's first `size` bytes into `out`; false when fewer could be read.
+inline bool read_file_bytes(int fd, char* out, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t got = pread(fd, out.data() + done, size - done, static_cast<off_t>(done));
+    const ssize_t got = pread(fd, out + done, size - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     done += static_cast<std::size_t>(got);
   }
   return true;
+}
+
+// The whole file's text into `out`, with `spare` bytes of room after it (a parser may read
+// past the end); false when it cannot be read or holds more than `limit` bytes. The text is a
+// copy: the other side may still change its file, never what is read here.
+inline bool read_text_file(int fd, std::size_t limit, std::size_t spare, std::string& out) {
+  std::size_t size = 0;
+  if (!plain_file_size(fd, limit, size)) return false;
+  out.clear();
+  out.reserve(size + spare);
+  out.resize(size);
+  return read_file_bytes(fd, out.data(), size);
+}
+
+// The descriptor of the memory file a message carries (a copy the caller closes), or -1.
+inline int message_text_descriptor(GVariant* parameters, GUnixFDList* fds) {
+  if (!parameters || !fds || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_HANDLE)) return -1;
+  const gint32 index = g_variant_get_handle(parameters);
+  if (index < 0 || index >= g_unix_fd_list_get_length(fds)) return -1;
+  return g_unix_fd_list_get(fds, index, nullptr);
 }
 
 // A message's parameters and descriptors carrying `text`; false when no memory file could be
@@ -70,10 +90,7 @@ inline bool text_message_parts(std::string_view text, GVariant** parameters, GUn
 // The text a message's parameters and descriptors carry, as read_text_file reads it.
 inline bool text_of_message(GVariant* parameters, GUnixFDList* fds, std::size_t limit, std::size_t spare,
                             std::string& out) {
-  if (!parameters || !fds || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_HANDLE)) return false;
-  const gint32 index = g_variant_get_handle(parameters);
-  if (index < 0 || index >= g_unix_fd_list_get_length(fds)) return false;
-  const int fd = g_unix_fd_list_get(fds, index, nullptr);  // a copy of the descriptor
+  const int fd = message_text_descriptor(parameters, fds);
   if (fd < 0) return false;
   const bool read = read_text_file(fd, limit, spare, out);
   close(fd);

@@ -28,12 +28,43 @@ bool is_own_page(const char* uri) {
   return uri && !g_page_prefix.empty() && g_str_has_prefix(uri, g_page_prefix.c_str());
 }
 
-void finish(PendingCall* pending, bool ok, const char* text) {
+void finish_with(PendingCall* pending, bool ok, JSCValue* text) {
   JSCValue* result =
-      jsc_value_function_call(pending->done, G_TYPE_BOOLEAN, ok ? TRUE : FALSE, G_TYPE_STRING, text, G_TYPE_NONE);
+      jsc_value_function_call(pending->done, G_TYPE_BOOLEAN, ok ? TRUE : FALSE, JSC_TYPE_VALUE, text, G_TYPE_NONE);
   if (result) g_object_unref(result);
   g_object_unref(pending->done);
   delete pending;
+}
+
+void finish(PendingCall* pending, bool ok, const char* text) {
+  JSCContext* context = jsc_value_get_context(pending->done);
+  JSCValue* value = jsc_value_new_string(context, text);
+  finish_with(pending, ok, value);
+  g_object_unref(value);
+}
+
+// The answer's bytes as a Uint8Array of the page, read straight into the array's own memory
+// (the engine allows no buffer of memory it does not own); null when it cannot be read. The
+// page decodes it itself: its decoder keeps a text of Latin-1 characters, all a Spanish
+// document has, at one byte per character, where the engine's own conversion of a C string
+// doubles the whole text for one accent, and every value parsed from it.
+JSCValue* answer_bytes(JSCContext* context, WebKitUserMessage* reply) {
+  const int fd =
+      message_text_descriptor(webkit_user_message_get_parameters(reply), webkit_user_message_get_fd_list(reply));
+  if (fd < 0) return nullptr;
+  std::size_t size = 0;
+  JSCValue* bytes = nullptr;
+  if (plain_file_size(fd, kMaxAnswerBytes, size)) {
+    bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
+    gsize length = 0;
+    auto* data = bytes ? static_cast<char*>(jsc_value_typed_array_get_data(bytes, &length)) : nullptr;
+    if (!bytes || length != size || (size > 0 && (!data || !read_file_bytes(fd, data, size)))) {
+      if (bytes) g_object_unref(bytes);
+      bytes = nullptr;
+    }
+  }
+  close(fd);
+  return bytes;
 }
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
@@ -46,10 +77,9 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     finish(pending, false, text.c_str());
     return;
   }
-  std::string answer;
-  if (text_of_message(webkit_user_message_get_parameters(reply), webkit_user_message_get_fd_list(reply),
-                      kMaxAnswerBytes, 0, answer)) {
-    finish(pending, true, answer.c_str());
+  if (JSCValue* bytes = answer_bytes(jsc_value_get_context(pending->done), reply)) {
+    finish_with(pending, true, bytes);
+    g_object_unref(bytes);
   } else {
     finish(pending, false, "the window's answer could not be read");
   }
