@@ -129,7 +129,7 @@ Expected<WorkspaceDocument, FileError> load_workspace_document(Connection& conne
 }
 
 Expected<StoredDocument, FileError> save_stored_document(Connection& connection, WorkspaceDocument document,
-                                                         const KnownContent* known) {
+                                                         const KnownContent* known, bool compare_with_given) {
   using Result = Expected<StoredDocument, FileError>;
   {
     auto begun = Transaction::begin(connection);
@@ -152,8 +152,13 @@ Expected<StoredDocument, FileError> save_stored_document(Connection& connection,
     }
     if (auto done = transaction.commit(); !done) return Result::failure(file_error_from_sqlite(done.error()));
   }
-  document = WorkspaceDocument{};
-  return load_stored_document(connection);
+  if (!compare_with_given) {
+    document = WorkspaceDocument{};
+    return load_stored_document(connection);
+  }
+  auto stored = load_stored_document(connection);
+  if (stored) stored.value().same_as_given = stored.value().document == document;
+  return stored;
 }
 
 Expected<WorkspaceDocument, FileError> save_workspace_document(Connection& connection, WorkspaceDocument document) {

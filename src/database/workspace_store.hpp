@@ -42,6 +42,9 @@ struct StoredDocument {
   // SQLite's data version of the connection that read the document, when the document is
   // exactly what the file held then (see load_workspace_records); nullopt otherwise.
   std::optional<std::int64_t> data_version;
+  // For a save asked to compare: the document read back is, record for record, the one the
+  // save was given.
+  bool same_as_given = false;
 };
 
 // What a session's connection knows its data file to hold: the document last read back
@@ -63,8 +66,9 @@ Expected<StoredDocument, FileError> load_stored_document(Connection& connection)
 // committed since), the rows are brought from `known` to the document by write_changed_rows
 // instead of being rewritten whole. The file then holds the same rows, the answer is read
 // back from it the same way, and every failure rolls back the same way. A document that
-// that way cannot take is written whole, as without `known`.
+// that way cannot take is written whole, as without `known`. With `compare_with_given`, the
+// given document is kept until the read-back and compared with it (same_as_given).
 Expected<StoredDocument, FileError> save_stored_document(Connection& connection, WorkspaceDocument document,
-                                                         const KnownContent* known);
+                                                         const KnownContent* known, bool compare_with_given = false);
 
 }  // namespace tessel

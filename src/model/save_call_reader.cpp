@@ -66,7 +66,7 @@ std::size_t field_index(const rf::Table<R, N>& table, std::string_view key) {
 }
 
 template <class R, std::size_t N>
-bool read_record(const rf::Table<R, N>& table, element value, R& record) {
+bool read_record(const rf::Table<R, N>& table, element value, R& record, bool& complete) {
   object fields;
   if (value.get_object().get(fields)) return false;
   static_assert(N <= 32);
@@ -79,23 +79,24 @@ bool read_record(const rf::Table<R, N>& table, element value, R& record) {
     const bool ok = std::visit([&](auto ptr) { return fit(field_value, record.*ptr); }, table.fields[i].member);
     if (!ok) return false;
   }
+  if (seen != (std::uint32_t{1} << N) - 1) complete = false;
   return true;
 }
 
 template <class R, std::size_t N>
-bool read_list(const rf::Table<R, N>& table, element value, std::vector<R>& out) {
+bool read_list(const rf::Table<R, N>& table, element value, std::vector<R>& out, bool& complete) {
   simdjson::dom::array items;
   if (value.get_array().get(items)) return false;
   out.reserve(items.size());
   for (element item : items) {
     R record{};
-    if (!read_record(table, item, record)) return false;
+    if (!read_record(table, item, record, complete)) return false;
     out.push_back(std::move(record));
   }
   return true;
 }
 
-bool read_data(element value, WorkspaceData& data) {
+bool read_data(element value, WorkspaceData& data, bool& complete) {
   object lists;
   if (value.get_object().get(lists)) return false;
   unsigned seen = 0;
@@ -103,22 +104,23 @@ bool read_data(element value, WorkspaceData& data) {
     unsigned bit;
     bool ok;
     if (key == "clients")
-      bit = 1, ok = !(seen & bit) && read_list(rf::kClient, list, data.clients);
+      bit = 1, ok = !(seen & bit) && read_list(rf::kClient, list, data.clients, complete);
     else if (key == "projects")
-      bit = 2, ok = !(seen & bit) && read_list(rf::kProject, list, data.projects);
+      bit = 2, ok = !(seen & bit) && read_list(rf::kProject, list, data.projects, complete);
     else if (key == "tasks")
-      bit = 4, ok = !(seen & bit) && read_list(rf::kTask, list, data.tasks);
+      bit = 4, ok = !(seen & bit) && read_list(rf::kTask, list, data.tasks, complete);
     else if (key == "members")
-      bit = 8, ok = !(seen & bit) && read_list(rf::kMember, list, data.members);
+      bit = 8, ok = !(seen & bit) && read_list(rf::kMember, list, data.members, complete);
     else if (key == "budgets")
-      bit = 16, ok = !(seen & bit) && read_list(rf::kBudget, list, data.budgets);
+      bit = 16, ok = !(seen & bit) && read_list(rf::kBudget, list, data.budgets, complete);
     else if (key == "budgetLines")
-      bit = 32, ok = !(seen & bit) && read_list(rf::kBudgetLine, list, data.budgetLines);
+      bit = 32, ok = !(seen & bit) && read_list(rf::kBudgetLine, list, data.budgetLines, complete);
     else
       return false;
     if (!ok) return false;
     seen |= bit;
   }
+  if (seen != 63) complete = false;
   return true;
 }
 
@@ -135,7 +137,8 @@ bool read_schema(element value, SaveCall& call) {
       call.schemaVersion = static_cast<std::uint32_t>(v);
       version = true;
     } else if (key == "data" && !data) {
-      if (!read_data(member, call.data)) return false;
+      call.complete = true;
+      if (!read_data(member, call.data, call.complete)) return false;
       data = true;
     } else {
       return false;

@@ -16,6 +16,11 @@ namespace tessel {
 struct SaveCall {
   std::uint32_t schemaVersion = 1;
   WorkspaceData data;
+  // Every list and every field of every record was in the call. Only then does the call's
+  // JSON value follow from the records alone, so a save that reads back the same records may
+  // tell the caller that the file holds exactly what it sent. A caller that answers the
+  // document in full anyway clears it, and the save then keeps nothing to compare.
+  bool complete = false;
 };
 
 // The call when it is exactly that and reads without any refusal: every record an object

@@ -232,6 +232,42 @@ describe("command bridge", () => {
       assert.deepEqual(result, { callBytes: result.callBytes, status: "ok", savedSame: true, reloadedSame: true });
     });
   });
+
+  test("a save the file holds exactly is answered with the document sent, any other with the file's", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      await app.invoke("workspace_bootstrap");
+      const results = await app.execute(async () => {
+        const at = "2024-01-01T00:00:00.000Z";
+        const client = (id, name) => ({ id, name, contactPerson: "", phone: "", email: "", address: "", cifNif: "",
+          notes: "ñ €", createdAt: at, updatedAt: at });
+        const data = (clients) => ({ clients, projects: [], tasks: [], members: [], budgets: [], budgetLines: [] });
+        // Key order aside, as JSON.
+        const canonical = (v) => JSON.stringify(v, (k, x) =>
+          x && typeof x === "object" && !Array.isArray(x) ? Object.fromEntries(Object.entries(x).sort()) : x);
+        const { notes, ...withoutNotes } = client("c", "Carmen");
+        const cases = [
+          ["in the file's order", data([client("a", "Ana"), client("b", "Bea")])],
+          ["in another order", data([client("b", "Bea"), client("a", "Ana")])],
+          ["a record without a field", data([client("a", "Ana"), withoutNotes])],
+        ];
+        const out = [];
+        for (const [name, sent] of cases) {
+          const schema = { schemaVersion: 1, data: sent };
+          const answer = await window.__TESSEL__.invoke("workspace_save_schema", { schema });
+          const file = await window.__TESSEL__.invoke("workspace_get_snapshot");
+          out.push({ name, status: answer.status, answeredAsSent: answer.schema === schema,
+            answerIsFile: canonical(answer.schema) === canonical(file.schema),
+            names: answer.schema.data.clients.map((c) => c.name), notes: answer.schema.data.clients.map((c) => c.notes) });
+        }
+        return out;
+      });
+      assert.deepEqual(results, [
+        { name: "in the file's order", status: "ok", answeredAsSent: true, answerIsFile: true, names: ["Ana", "Bea"], notes: ["ñ €", "ñ €"] },
+        { name: "in another order", status: "ok", answeredAsSent: false, answerIsFile: true, names: ["Ana", "Bea"], notes: ["ñ €", "ñ €"] },
+        { name: "a record without a field", status: "ok", answeredAsSent: false, answerIsFile: true, names: ["Ana", "Carmen"], notes: ["ñ €", ""] },
+      ]);
+    });
+  });
 });
 
 describe("window operations", () => {

@@ -93,6 +93,8 @@ int main() {
     // The interface's save call goes straight into records; every other call, and any save
     // call that is not plain, through the ordinary reader.
     if (auto save = line.size() <= tessel::kMaxCallBytes ? tessel::read_save_call(line) : std::nullopt) {
+      // The driver answers every document in full, so the save need not compare it with the call.
+      save->complete = false;
       answer = tessel::dispatch_save_call(app, state, std::move(*save));
     } else if (auto call = tessel::read_command_call(line); !call) {
       answer = tessel::answer_error(call.error());

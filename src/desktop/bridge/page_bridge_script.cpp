@@ -55,7 +55,12 @@ const char* page_bridge_script() {
     } catch (e) {
       throw String(e && e.message ? e.message : e);
     }
-    if (answer.ok) return answer.value;
+    if (answer.ok) {
+      // A save whose file holds exactly the document sent is answered without it: the
+      // document is the one this call sent.
+      if (answer.schemaAsSent === true && cmd === "workspace_save_schema") answer.value.schema = args.schema;
+      return answer.value;
+    }
     throw answer.error;
   }
 

@@ -26,7 +26,10 @@ std::string answer_envelope_text(CommandAnswer&& answer) {
 std::string answer_envelope_text(const CommandAnswer& answer) {
   if (!answer.ok) return "{\"ok\":false,\"error\":" + json_text_string(answer.error) + "}";
   std::string out;
-  if (!answer.text.empty()) {
+  if (answer.text.empty() && answer.snapshot) {
+    out = head;
+    out += snapshot_to_text(*answer.snapshot);
+  } else if (!answer.text.empty()) {
     // Snapshots run to megabytes: one allocation, one copy.
     out.reserve(head.size() + answer.text.size() + 1);
     out += head;

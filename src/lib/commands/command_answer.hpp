@@ -16,7 +16,8 @@ struct CommandAnswer {
   std::string error;     // when !ok
   std::string text{};    // when ok: the value already written as JSON text (snapshots, BackupInfo)
   // When the value is a snapshot: the record it was written from, which the command table
-  // keeps as the last snapshot for the commands whose entry says so.
+  // keeps as the last snapshot for the commands whose entry says so. A snapshot without
+  // `text` is written when the envelope is.
   std::optional<WorkspaceSnapshot> snapshot{};
 };
 
@@ -32,6 +33,11 @@ inline CommandAnswer answer_path_or_null(const std::optional<std::string>& path)
 inline CommandAnswer answer_snapshot(WorkspaceSnapshot snapshot) {
   std::string text = snapshot_to_text(snapshot);
   return CommandAnswer{true, nullptr, {}, std::move(text), std::move(snapshot)};
+}
+// The same, its text left until the envelope is written: a save the window answers without
+// its document (schema_as_sent) never writes tens of megabytes it would throw away.
+inline CommandAnswer answer_snapshot_unwritten(WorkspaceSnapshot snapshot) {
+  return CommandAnswer{true, nullptr, {}, {}, std::move(snapshot)};
 }
 
 // The one text form in which an answer leaves the program, compact JSON:

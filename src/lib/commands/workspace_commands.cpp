@@ -89,8 +89,9 @@ CommandAnswer workspace_save_schema(AppServices& app, RuntimeState& state, std::
 }
 
 CommandAnswer workspace_save_schema(AppServices& app, RuntimeState& state, SaveCall&& call) {
-  return answer_snapshot(
-      save_session_workspace(app, state, call.schemaVersion, Expected<WorkspaceData>(std::move(call.data))));
+  WorkspaceSnapshot saved =
+      save_session_workspace(app, state, call.schemaVersion, Expected<WorkspaceData>(std::move(call.data)), call.complete);
+  return saved.schema_as_sent ? answer_snapshot_unwritten(std::move(saved)) : answer_snapshot(std::move(saved));
 }
 
 CommandAnswer workspace_release_lock(AppServices& app, RuntimeState& state, std::string_view, const json&) {

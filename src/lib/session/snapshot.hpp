@@ -41,6 +41,10 @@ struct WorkspaceSnapshot {
   // The document as records, shared by the answer and the copy kept as the last snapshot:
   // a large document is held once, and never as a generic JSON value.
   std::shared_ptr<const WorkspaceDocument> schema;
+  // Set by a save whose call held every list and field: the document read back is, record
+  // for record, the one the call sent. Not part of the snapshot's text; a caller that still
+  // holds what it sent may take that as the answer's document.
+  bool schema_as_sent = false;
 };
 
 const char* workspace_status_text(WorkspaceStatus status);

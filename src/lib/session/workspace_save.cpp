@@ -31,7 +31,8 @@ WorkspaceSnapshot blocked_by(const std::string& path, const LockFileData& holder
 
 // The checks in order; the first that decides gives the answer. Nothing is written
 // before every check has passed.
-WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t version, Expected<WorkspaceData> data) {
+WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t version, Expected<WorkspaceData> data,
+                       bool sent_whole) {
   auto configured = read_workspace_config(app);
   if (!configured) return snapshot_from_error("", "", configured.error());
   const std::string path = trimmed(configured.value());
@@ -50,6 +51,7 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t vers
   if (record->ownerToken != held->owner_token) return blocked_by(path, *record);
 
   std::shared_ptr<const WorkspaceDocument> document;
+  bool as_sent = false;
   {
     SlotLock slot(state.connection);
     if (slot.broken()) {
@@ -65,10 +67,11 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t vers
     // Whether the file is still as the session last knew it, before the save writes to it.
     const bool untouched = store.file && file_stamp(store.path) == store.file;
     auto saved = save_stored_document(*store.connection, WorkspaceDocument{version, std::move(data).value()},
-                                      known.document ? &known : nullptr);
+                                      known.document ? &known : nullptr, sent_whole);
     if (!saved) return snapshot_from_error(path, path, saved.error());
     // What the file holds now, read back through the same connection: the answer, and what
     // the next save compares with.
+    as_sent = saved.value().same_as_given;
     document = std::make_shared<const WorkspaceDocument>(std::move(saved.value().document));
     if (saved.value().data_version) store.known = KnownContent{document, *saved.value().data_version};
     // The save itself wrote to the file: from now on it is judged by the stamp it has after
@@ -85,18 +88,19 @@ WorkspaceSnapshot save(AppServices& app, RuntimeState& state, std::uint32_t vers
   if (lock_due_for_refresh(*record)) refresh_lock_file(*held);
   WorkspaceSnapshot answer = refused(path, WorkspaceStatus::Ok, "OK");
   answer.schema = std::move(document);
+  answer.schema_as_sent = as_sent;
   return answer;
 }
 
 }  // namespace
 
 WorkspaceSnapshot save_session_workspace(AppServices& app, RuntimeState& state, const StorageSchema& schema) {
-  return save(app, state, schema.schemaVersion, read_workspace_data(schema.data));
+  return save(app, state, schema.schemaVersion, read_workspace_data(schema.data), false);
 }
 
 WorkspaceSnapshot save_session_workspace(AppServices& app, RuntimeState& state, std::uint32_t schema_version,
-                                         Expected<WorkspaceData> data) {
-  return save(app, state, schema_version, std::move(data));
+                                         Expected<WorkspaceData> data, bool sent_whole) {
+  return save(app, state, schema_version, std::move(data), sent_whole);
 }
 
 }  // namespace tessel

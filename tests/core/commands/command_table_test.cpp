@@ -75,6 +75,11 @@ TEST(CommandAnswer, EnvelopeText) {
                                               "b")),
             "{\"ok\":false,\"error\":\"a\xef\xbf\xbd"
             "b\"}");
+  // A snapshot whose text was left unwritten is written with the envelope, as if it had been.
+  WorkspaceSnapshot snapshot;
+  snapshot.current_db_path = "/datos/ñ.tessel";
+  snapshot.schema = std::make_shared<const WorkspaceDocument>(WorkspaceDocument{1, {}});
+  EXPECT_EQ(answer_envelope_text(answer_snapshot_unwritten(snapshot)), answer_envelope_text(answer_snapshot(snapshot)));
 }
 
 TEST(CommandArgs, RejectionTexts) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lib/commands/command_args.hpp"
@@ -54,6 +55,40 @@ TEST(SaveCallReader, ReadsThePlainCallAsTheOrdinaryReaderDoes) {
   EXPECT_EQ(empty->data, WorkspaceData{});
 }
 
+// A call whose value follows from its records alone is marked complete: every list there and
+// every field of every record. One that leaves anything to the records' defaults is still
+// read, but not marked.
+TEST(SaveCallReader, MarksACallThatHeldEveryListAndField) {
+  const WorkspaceData records = ordinary(save_call(
+      R"({"clients":[{"id":"c1"}],"projects":[{"id":"p1"}],"tasks":[{"id":"t1"}],"members":[{"id":"m1"}],)"
+      R"("budgets":[{"projectId":"p1"}],"budgetLines":[{"id":"l1"}]})"));
+  const json whole = workspace_data_to_json(records);
+  auto without = [&](const char* list, const char* key) {
+    json data = whole;
+    if (key)
+      data[list][0].erase(key);
+    else
+      data.erase(list);
+    return save_call(data.dump());
+  };
+  const std::vector<std::tuple<const char*, std::string, bool>> cases = {
+      {"every list and field", save_call(whole.dump()), true},
+      {"empty lists", save_call(R"({"clients":[],"projects":[],"tasks":[],"members":[],"budgets":[],"budgetLines":[]})"),
+       true},
+      {"a client without notes", without("clients", "notes"), false},
+      {"a project without assignedTo", without("projects", "assignedTo"), false},
+      {"a budget line without its subtotal", without("budgetLines", "subtotal"), false},
+      {"no members", without("members", nullptr), false},
+      {"no data lists", save_call("{}"), false},
+  };
+  for (const auto& [name, text, complete] : cases) {
+    auto fast = read_save_call(text);
+    ASSERT_TRUE(fast.has_value()) << name;
+    EXPECT_EQ(fast->complete, complete) << name;
+    EXPECT_EQ(fast->data, ordinary(text)) << name;
+  }
+}
+
 TEST(SaveCallReader, LeavesEveryOtherCallToTheOrdinaryReader) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"another command", R"({"cmd":"workspace_get_snapshot","args":{}})"},
@@ -67,6 +102,8 @@ TEST(SaveCallReader, LeavesEveryOtherCallToTheOrdinaryReader) {
       {"a fraction for an integer", save_call(R"({"tasks":[{"order":2.5}]})")},
       {"an integer beyond i64", save_call(R"({"tasks":[{"order":9223372036854775808}]})")},
       {"null for a text", save_call(R"({"clients":[{"notes":null}]})")},
+      // Read as is, a page's text would differ from the one the file keeps.
+      {"a lone surrogate in a text", save_call(R"({"clients":[{"notes":"a\ud800b"}]})")},
       {"a number for a boolean", save_call(R"({"members":[{"isActive":1}]})")},
       {"data as an array", save_call("[[],[],[],[],[],[]]")},
       {"a version beyond u32", save_call("{}", "4294967296")},

@@ -9,6 +9,7 @@
 #include "lib/session/workspace_open.hpp"
 #include "lib/session/workspace_save.hpp"
 #include "model/storage_schema_json.hpp"
+#include "model/workspace_data_json.hpp"
 #include "platform/platform.hpp"
 #include "test_support.hpp"
 
@@ -62,6 +63,35 @@ TEST_F(WorkspaceSave, AnswersTheDocumentAsReadBack) {
   EXPECT_EQ(names, (std::vector<std::string>{"Ana", "beatriz", "Zoe"}));
   auto second = save_session_workspace(app, state, doc);
   EXPECT_EQ(snapshot_to_json(second), snapshot_to_json(first));
+}
+
+// A save given the whole of what its caller sent says whether the file now holds exactly
+// that, record for record in the same order; the answer's document is the file's either way.
+TEST_F(WorkspaceSave, TellsWhetherTheFileHoldsExactlyWhatWasSent) {
+  auto records = [](json clients) { return read_workspace_data(document(std::move(clients)).data).value(); };
+  const WorkspaceData in_order = records(json::array({client("3", "Ana"), client("2", "beatriz")}));
+  const WorkspaceData reordered = records(json::array({client("2", "beatriz"), client("3", "Ana")}));
+  struct Case {
+    const char* name;
+    const WorkspaceData& data;
+    bool sent_whole;
+    bool as_sent;
+  };
+  // The second save of the same document writes only what changed (nothing), and still tells.
+  const std::vector<Case> cases = {
+      {"the file's order", in_order, true, true},
+      {"again, nothing changed", in_order, true, true},
+      {"a call that left fields to their defaults", in_order, false, false},
+      {"an order the file does not keep", reordered, true, false},
+      {"back in the file's order", in_order, true, true},
+  };
+  for (const Case& c : cases) {
+    auto s = save_session_workspace(app, state, 1, Expected<WorkspaceData>(c.data), c.sent_whole);
+    ASSERT_EQ(s.status, WorkspaceStatus::Ok) << c.name;
+    EXPECT_EQ(s.schema_as_sent, c.as_sent) << c.name;
+    ASSERT_TRUE(s.schema) << c.name;
+    EXPECT_EQ(s.schema->data, in_order) << c.name;
+  }
 }
 
 TEST_F(WorkspaceSave, SavesKeepTheLockTimeFresh) {

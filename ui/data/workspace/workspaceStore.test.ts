@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { createCommandClient } from "../bridge/commands";
 import { createFakeCore } from "../testing/fakeCore";
 import { client, project, task } from "../testing/records";
-import type { WorkspaceSnapshot } from "./types";
+import type { StorageSchema, WorkspaceSnapshot } from "./types";
 import { createWorkspaceStore, snapshotErrorMessage } from "./workspaceStore";
 
 function setup(initial = { clients: [client("c1", { name: "Bravo" }), client("c2", { name: "alfa" })] }) {
@@ -239,6 +239,36 @@ describe("workspace store", () => {
     expect(after).toEqual(core.stored());
     expect(after.tasks[0]).not.toBe(before.tasks[0]);
     expect(store.getLastSnapshot()?.schema?.data.tasks[0]).toBe(after.tasks[0]);
+  });
+
+  it("adopts a copy when the save is answered with the very document sent", async () => {
+    const core = createFakeCore({ clients: [client("c1")], projects: [project("p", "c1")], tasks: [task("t1", "p", 1)] } as never);
+    // As the window answers a save whose file holds exactly what was sent.
+    const sentObjects: StorageSchema[] = [];
+    const invoke = (async (cmd: string, args: Record<string, unknown> = {}) => {
+      const answer = (await core.invoke(cmd, args)) as WorkspaceSnapshot;
+      if (cmd !== "workspace_save_schema" || answer.status !== "ok") return answer;
+      sentObjects.push(args.schema as StorageSchema);
+      return { ...answer, schema: args.schema };
+    }) as typeof core.invoke;
+    const store = createWorkspaceStore(createCommandClient(invoke));
+    await store.bootstrapWorkspace();
+    const before = store.getWorkspaceData();
+    await store.changeWorkspace((draft) => {
+      draft.clients[0] = { ...draft.clients[0], name: "Otro" };
+      return { save: true, result: null };
+    });
+    const [sent] = sentObjects;
+    const after = store.getWorkspaceData();
+    expect(after).toEqual(sent.data);
+    expect(after.clients[0].name).toBe("Otro");
+    // Every list and record is new, also those the change never touched (the sent document
+    // shares them with the one held before).
+    for (const name of ["clients", "projects", "tasks"] as const) {
+      expect(after[name]).not.toBe(sent.data[name]);
+      expect(after[name][0]).not.toBe(sent.data[name][0]);
+      expect(after[name][0]).not.toBe(before[name][0]);
+    }
   });
 
   it("does not adopt a snapshot's document when it has none and preserving is asked", () => {

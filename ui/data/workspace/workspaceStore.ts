@@ -1,7 +1,7 @@
 import { commandClient, type CommandClient } from "../bridge/commands";
 import { sanitizeWorkspace } from "./sanitize";
 import type { StorageSchema, WorkspaceData, WorkspaceSnapshot } from "./types";
-import { draftOf, emptySchema } from "./workspaceUtils";
+import { copyOfSchema, draftOf, emptySchema } from "./workspaceUtils";
 
 export interface AdoptOptions {
   preserveDataIfMissingSchema?: boolean;
@@ -97,7 +97,12 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
       notifyWorkspaceListeners();
       throw new Error(snapshotErrorMessage(answer));
     }
-    adoptSnapshot(answer, { preserveDataIfMissingSchema: true });
+    // A save whose file holds exactly the document sent is answered with that very document:
+    // the window spares it the trip back. The pages take each adopted document as a new
+    // version of every list and record, as an answer read from its text is, so the document
+    // sent is adopted as a copy.
+    const adopted = answer.schema === schema ? { ...answer, schema: copyOfSchema(schema) } : answer;
+    adoptSnapshot(adopted, { preserveDataIfMissingSchema: true });
     notifyWorkspaceListeners();
   }
 

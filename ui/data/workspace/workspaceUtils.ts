@@ -64,6 +64,13 @@ export function deepClone<T>(value: T): T {
 
 const listNames = ["clients", "projects", "tasks", "members", "budgets", "budgetLines"] as const;
 
+// A whole copy of a document: new lists of new records (a record holds only texts, numbers,
+// booleans and null, so a copy of its own keys is a whole copy).
+export function copyOfSchema(schema: StorageSchema): StorageSchema {
+  const data = Object.fromEntries(listNames.map((name) => [name, (schema.data[name] ?? []).map((r) => ({ ...r }))]));
+  return { schemaVersion: schema.schemaVersion, data: data as unknown as WorkspaceData };
+}
+
 // The copy an operation changes. A list is copied, new list of new records, the first time the
 // operation reads it; a list it never reads stays the held one, so an edit of one client copies
 // the clients and nothing else. A record holds only texts, numbers, booleans and null, so a copy
