@@ -355,5 +355,9 @@ function printRow({ records, jsonBytes, s, d, w, c, cd }) {
     console.log(`  window memory: idle ${fmt(mib(idle))} MiB, loaded ${fmt(mib(w.loaded))} MiB ` +
       `(${fmt(aboveIdle / jsonBytes, 2)}x the JSON above idle; target 4x: ${aboveIdle <= 4 * jsonBytes ? "met" : "NOT met"}), ` +
       `after edits ${fmt(mib(w.after))} MiB, sum of peaks ${fmt(mib(w.peak))} MiB`);
+    if (c) {
+      console.log(`  compared program's memory: loaded ${fmt(mib(c.loaded))} MiB ` +
+        `(${fmt((c.loaded - idle) / jsonBytes, 2)}x the JSON above idle), after edits ${fmt(mib(c.after))} MiB`);
+    }
   }
 }
