@@ -7,12 +7,14 @@
 //   driver  a save round trip (the call written to build/tests/tessel-driver until its whole
 //           answer is back: parse, save, reload, answer) against the store's save, which
 //           includes its reload; a load round trip (workspace_get_snapshot) against the
-//           store's load;
+//           store's load; the window's edit made through it (one client's notes changed, so
+//           one row written), for the window's edit to be judged like for like;
 //   window  start-up of the real program on that data file until the interface is complete,
 //           against a bare web view page (the system's MiniBrowser under the same WebDriver)
 //           and against that plus twice the driver's load; one edit (the data layer's
 //           updateClient, bundled from ui/data and run in the page: copy, normalise, save
-//           through the bridge, adopt) against the driver's save round trip.
+//           through the bridge, adopt) against the driver's save round trip, which writes
+//           nothing, and against the driver's edit.
 //
 // Times are wall-clock medians in milliseconds. Peak memory: the driver's VmHWM; for the
 // window, the resident memory of the program with its web processes, idle (an empty
@@ -120,12 +122,23 @@ async function driverFigures(doc, rounds, program) {
     if (answer?.status !== "ok" || countRecords(answer.schema.data) !== countRecords(doc.data)) {
       throw new Error(`driver save: ${first.answer.toString("utf8").slice(0, 300)}`);
     }
-    const save = [], load = [];
+    const save = [], load = [], edit = [];
     for (let i = 0; i < rounds; ++i) {
       save.push((await driver.call(saveLine)).ms);
       load.push((await driver.call(loadLine)).ms);
     }
-    return { save: median(save), load: median(load), peak: driver.memory().hwm, answerBytes: first.answer.length };
+    // The window's edit changes one client's notes, so its save writes a row; the same change
+    // through the driver is the like-for-like round trip (the save above changes nothing).
+    for (let i = 0; i <= rounds; ++i) {
+      const [first, ...others] = doc.data.clients;
+      const changed = { ...first, notes: `nota ${i}`, updatedAt: new Date().toISOString() };
+      const line = JSON.stringify({ cmd: "workspace_save_schema",
+        args: { schema: { ...doc, data: { ...doc.data, clients: [changed, ...others] } } } }) + "\n";
+      const ms = (await driver.call(line)).ms;
+      if (i > 0) edit.push(ms); // the first warms up
+    }
+    return { save: median(save), load: median(load), edit: median(edit), peak: driver.memory().hwm,
+      answerBytes: first.answer.length };
   } finally {
     await driver.close();
     rmSync(home, { recursive: true, force: true });
@@ -327,6 +340,7 @@ function printRow({ records, jsonBytes, s, d, w, c, cd }) {
   if (d.save !== undefined) {
     line("driver save round trip (base: store save)", d.save, s.save, "ms", 2);
     line("driver load round trip (base: store load)", d.load, s.load, "ms", 2);
+    line("driver edit round trip (base: store save)", d.edit, s.save);
     console.log(`  driver peak memory ${fmt(mib(d.peak))} MiB; answer ${fmt(mib(d.answerBytes))} MiB`);
   }
   if (cd) {
@@ -339,8 +353,12 @@ function printRow({ records, jsonBytes, s, d, w, c, cd }) {
   if (w.startup !== undefined) {
     line("window start-up (base: bare web view page)", w.startup, bare);
     if (d.load !== undefined) line("window start-up (base: bare page + 2x driver load)", w.startup, bare + 2 * d.load, "ms", 1);
-    if (d.save !== undefined) line("window edit round trip (base: driver save)", w.edit, d.save, "ms", 1.5);
-    else console.log(`  window edit round trip ${fmt(w.edit)} ms`);
+    if (d.save !== undefined) {
+      line("window edit round trip (base: driver save)", w.edit, d.save, "ms", 1.5);
+      line("window edit round trip (base: driver edit)", w.edit, d.edit, "ms", 1.5);
+    } else {
+      console.log(`  window edit round trip ${fmt(w.edit)} ms`);
+    }
     if (d.save !== undefined) line("window bridge save (base: driver save)", w.bridgeSave, d.save);
     if (d.load !== undefined) line("window bridge snapshot (base: driver load)", w.bridgeLoad, d.load);
     if (c) {
@@ -349,7 +367,7 @@ function printRow({ records, jsonBytes, s, d, w, c, cd }) {
       line("  edit round trip (base: the compared program's)", w.edit, c.edit);
       line("  bridge save (base: the compared program's)", w.bridgeSave, c.bridgeSave);
       line("  bridge snapshot (base: the compared program's)", w.bridgeLoad, c.bridgeLoad);
-      if (d.save !== undefined) line("  compared program's edit (base: driver save)", c.edit, d.save, "ms", 1.5);
+      if (d.save !== undefined) line("  compared program's edit (base: driver edit)", c.edit, d.edit, "ms", 1.5);
     }
     const aboveIdle = w.loaded - idle;
     console.log(`  window memory: idle ${fmt(mib(idle))} MiB, loaded ${fmt(mib(w.loaded))} MiB ` +
