@@ -23,19 +23,12 @@ constexpr std::size_t kCallTextSpare = 64;
 
 constexpr const char* kForeignCaller = "the command bridge only serves the application's own pages";
 
-// The envelope of a save whose file now holds, record for record, what the page sent: the
-// snapshot without its document, and a mark the page's bridge answers with the document it
-// sent. Tens of megabytes then need not travel back and be parsed again.
-std::string as_sent_envelope_text(const WorkspaceSnapshot& saved) {
-  WorkspaceSnapshot head = saved;
-  head.schema = nullptr;
-  return "{\"ok\":true,\"value\":" + snapshot_to_text(head) + ",\"schemaAsSent\":true}";
-}
-
 // Replies to one call message with the answer's envelope as its text.
 void reply_to_call(WebKitUserMessage* message, CommandAnswer&& answer) {
-  const bool as_sent = answer.ok && answer.snapshot && answer.snapshot->schema && answer.snapshot->schema_as_sent;
-  const std::string text = as_sent ? as_sent_envelope_text(*answer.snapshot) : answer_envelope_text(std::move(answer));
+  // The page's bridge answers a save whose file holds exactly what it sent with that document.
+  const bool as_sent = answer.ok && answer.snapshot && answer.snapshot->schema_as_sent;
+  const std::string text =
+      as_sent ? answer_as_sent_envelope_text(*answer.snapshot) : answer_envelope_text(std::move(answer));
   GVariant* parameters = nullptr;
   GUnixFDList* fds = nullptr;
   if (!page_channel::text_message_parts(text, &parameters, &fds)) {

@@ -23,6 +23,15 @@ std::string answer_envelope_text(CommandAnswer&& answer) {
   return answer_envelope_text(static_cast<const CommandAnswer&>(answer));
 }
 
+std::string answer_as_sent_envelope_text(const WorkspaceSnapshot& saved) {
+  WorkspaceSnapshot without_document = saved;
+  without_document.schema = nullptr;
+  std::string out(head);
+  out += snapshot_to_text(without_document);
+  out += ",\"schemaAsSent\":true}";
+  return out;
+}
+
 std::string answer_envelope_text(const CommandAnswer& answer) {
   if (!answer.ok) return "{\"ok\":false,\"error\":" + json_text_string(answer.error) + "}";
   std::string out;

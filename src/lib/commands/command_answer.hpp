@@ -44,6 +44,11 @@ inline CommandAnswer answer_snapshot_unwritten(WorkspaceSnapshot snapshot) {
 // {"ok":true,"value":V} or {"ok":false,"error":"T"}. The window's page and the test driver
 // both read exactly this.
 std::string answer_envelope_text(const CommandAnswer& answer);
+// The envelope of a save whose file holds, record for record, what its caller sent
+// (schema_as_sent): the snapshot without its document, marked "schemaAsSent":true, for a
+// caller that still holds the document it sent (the window's page). Tens of megabytes then
+// need not travel back and be parsed again.
+std::string answer_as_sent_envelope_text(const WorkspaceSnapshot& saved);
 // The same, taking the answer's text over: a value written as text already (a snapshot of
 // tens of megabytes) is wrapped where it lies, without a copy, when its room allows.
 std::string answer_envelope_text(CommandAnswer&& answer);

@@ -80,6 +80,11 @@ TEST(CommandAnswer, EnvelopeText) {
   snapshot.current_db_path = "/datos/ñ.tessel";
   snapshot.schema = std::make_shared<const WorkspaceDocument>(WorkspaceDocument{1, {}});
   EXPECT_EQ(answer_envelope_text(answer_snapshot_unwritten(snapshot)), answer_envelope_text(answer_snapshot(snapshot)));
+  // A save the file holds as sent: the same snapshot without its document, and the mark.
+  const json as_sent = json::parse(answer_as_sent_envelope_text(snapshot));
+  EXPECT_EQ(as_sent["schemaAsSent"], true);
+  EXPECT_EQ(as_sent["value"]["schema"], nullptr);
+  EXPECT_EQ(as_sent["value"]["currentDbPath"], "/datos/ñ.tessel");
 }
 
 TEST(CommandArgs, RejectionTexts) {
