@@ -10,6 +10,7 @@
 
 #include "base/app_info.hpp"
 #include "desktop/app_shell.hpp"
+#include "desktop/bridge/command_bridge.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/dialogs/dialog_hook.hpp"
 #include "desktop/page_channel/channel_folder.hpp"
@@ -131,6 +132,9 @@ int run(int argc, char** argv) {
     std::cerr << "the application failed to build: " << setup.error() << "\n";
     return kStartupFailure;
   }
+
+  // Last of the steps that can fail, so that a program that never runs its loop has taken no lock.
+  begin_early_bootstrap(*shell);
 
   g_unix_signal_add(SIGINT, on_quit_signal, shell);
   g_unix_signal_add(SIGTERM, on_quit_signal, shell);

@@ -15,6 +15,7 @@
 #include <webkit2/webkit2.h>
 
 #include "config/app_config.hpp"
+#include "desktop/bridge/early_answer.hpp"
 #include "desktop/bridge/ordered_worker.hpp"
 #include "lib/session/services.hpp"
 #include "lib/settings/settings_store.hpp"
@@ -34,6 +35,8 @@ struct Shell {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   std::unique_ptr<OrderedWorker> worker;
+  // The bootstrap the program begins at start, for the page's first call (begin_early_bootstrap).
+  std::unique_ptr<EarlyAnswer> early_answer;
 
   // Settings stores by file name (one object per file), and the handles the page holds.
   std::map<std::string, std::unique_ptr<SettingsStore>> stores;

@@ -96,6 +96,7 @@ void install_command_bridge(WebKitUserContentManager* content) {
 }
 
 void route_save_call(Shell& shell, SaveCall call, AnswerFn answer) {
+  if (shell.early_answer) (void)shell.early_answer->claim("workspace_save_schema", nullptr, answer);
   auto job = [&shell, call = std::move(call), answer = std::move(answer)]() mutable {
     CommandAnswer out = dispatch_save_call(shell.services, *shell.state, std::move(call));
     run_on_main([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });
@@ -114,6 +115,7 @@ void route_command(Shell& shell, const std::string& name, json args, AnswerFn an
   auto mode = core_command_mode(name);
   // The table answers a name it does not know at once, touching nothing.
   if (!mode) return answer(dispatch_command(shell.services, *shell.state, name, args));
+  if (shell.early_answer && shell.early_answer->claim(name, args, answer)) return;
 
   // The job answers through the main loop; the page's request is only finished there.
   auto job = [&shell, name, args = std::move(args), answer = std::move(answer)]() mutable {
@@ -125,6 +127,17 @@ void route_command(Shell& shell, const std::string& name, json args, AnswerFn an
   } else {
     shell.worker->post(std::move(job));
   }
+}
+
+void begin_early_bootstrap(Shell& shell) {
+  const char* name = "workspace_bootstrap";
+  shell.early_answer = std::make_unique<EarlyAnswer>(name, json::object());
+  // A copy: the window installs its dialog runner meanwhile, and the bootstrap shows no dialog.
+  auto job = [&shell, services = shell.services, name]() mutable {
+    CommandAnswer out = dispatch_command(services, *shell.state, name, json::object());
+    run_on_main([&shell, out = std::move(out)]() mutable { shell.early_answer->arrive(std::move(out)); });
+  };
+  shell.worker->post(std::move(job));
 }
 
 void emit_to_page(Shell& shell, const std::string& event, const json& payload) {

@@ -28,6 +28,11 @@ void route_command(Shell& shell, const std::string& name, nlohmann::json args, A
 // Routes a save call already read into records to the ordered worker, like the save itself.
 void route_save_call(Shell& shell, SaveCall call, AnswerFn answer);
 
+// Begins the core's bootstrap on the ordered worker before the page has asked for it, so that
+// the data file is read while the web view starts; the page's first call, its own bootstrap,
+// takes the answer.
+void begin_early_bootstrap(Shell& shell);
+
 // Delivers an event to the page's listeners of that name.
 void emit_to_page(Shell& shell, const std::string& event, const nlohmann::json& payload);
 

@@ -34,6 +34,9 @@ const char* page_bridge_script() {
   if (window.__TESSEL__ || window.top !== window || location.origin !== origin) return;
   const listeners = new Map();
   const decoder = new TextDecoder();
+  const dropped = typeof channel === "function" && typeof channel.dropped === "function" ? channel.dropped : undefined;
+  // From this length on, an answer's bytes and text are worth collecting as soon as it is parsed.
+  const largeAnswer = 1 << 20;
 
   // Each call is the JSON text of the request, its answer the JSON text of the reply: one
   // message each way, parsed once on each side. The answer comes as its UTF-8 bytes, and the
@@ -51,7 +54,9 @@ const char* page_bridge_script() {
     const body = JSON.stringify({ cmd, args: args === undefined ? {} : args });
     let answer;
     try {
-      answer = JSON.parse(await carry(body));
+      const text = await carry(body);
+      answer = JSON.parse(text);
+      if (dropped && text.length >= largeAnswer) setTimeout(dropped, 0);
     } catch (e) {
       throw String(e && e.message ? e.message : e);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include <JavaScriptCore/JSBase.h>
 #include <webkit2/webkit-web-extension.h>
 
 #include "desktop/page_channel/page_channel.hpp"
@@ -108,14 +109,32 @@ void on_page_call(const char* text, JSCValue* done, gpointer data) {
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, pending);
 }
 
+// channel.dropped(): the page has let go of a large answer, whose bytes and text are each the
+// size of the document. The engine hears that this much has just been abandoned and collects
+// soon, before the page's next allocations grow its heap around the garbage.
+void on_answer_dropped(gpointer data) {
+  const auto* owner = static_cast<const ChannelOwner*>(data);
+  WebKitWebPage* page = webkit_web_extension_get_page(owner->extension, owner->page_id);
+  if (!page) return;
+  // The page's own context; the engine's C interface wants it in this form.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  JSGlobalContextRef context = webkit_frame_get_javascript_global_context(webkit_web_page_get_main_frame(page));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (context) JSGarbageCollect(context);
+}
+
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
   // Never a frame inside the page, never a page from anywhere else.
   if (!webkit_frame_is_main_frame(frame) || !is_own_page(webkit_frame_get_uri(frame))) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  auto* owner = new ChannelOwner{static_cast<WebKitWebExtension*>(data), webkit_web_page_get_id(page)};
-  JSCValue* function = jsc_value_new_function(
-      context, kPageFunction, G_CALLBACK(on_page_call), owner, [](gpointer p) { delete static_cast<ChannelOwner*>(p); },
-      G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
+  const ChannelOwner owner{static_cast<WebKitWebExtension*>(data), webkit_web_page_get_id(page)};
+  const auto release = [](gpointer p) { delete static_cast<ChannelOwner*>(p); };
+  JSCValue* function = jsc_value_new_function(context, kPageFunction, G_CALLBACK(on_page_call), new ChannelOwner(owner),
+                                              release, G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
+  JSCValue* dropped = jsc_value_new_function(context, "dropped", G_CALLBACK(on_answer_dropped), new ChannelOwner(owner),
+                                             release, G_TYPE_NONE, 0);
+  jsc_value_object_define_property_data(function, "dropped", JSC_VALUE_PROPERTY_CONFIGURABLE, dropped);
+  g_object_unref(dropped);
   JSCValue* window = jsc_context_get_global_object(context);
   jsc_value_object_define_property_data(window, kPageFunction, JSC_VALUE_PROPERTY_CONFIGURABLE, function);
   g_object_unref(window);
