@@ -87,6 +87,18 @@ bool stored_as_read(const Statement::Value& value) {
   return true;
 }
 
+// How many rows the table holds now; nullopt when that cannot be told, which costs nothing
+// but the room made before reading.
+std::optional<std::size_t> row_count(Connection& connection, const char* table) {
+  auto counted = Statement::prepare(connection, std::string("SELECT count(*) FROM ") + table);
+  if (!counted) return std::nullopt;
+  auto row = counted.value().step();
+  if (!row || !row.value()) return std::nullopt;
+  const Statement::Value value = counted.value().column(0);
+  if (value.kind != Statement::Value::Kind::Integer || value.integer < 0) return std::nullopt;
+  return static_cast<std::size_t>(value.integer);
+}
+
 // Reads the table into records; `exact` is cleared when a value read is not exactly what
 // writing the records back would store.
 template <class R, std::size_t N>
@@ -96,12 +108,15 @@ Expected<std::vector<R>, StoreError> load_table(Connection& connection, const Ta
   if (!prepared) return Result::failure(std::move(prepared).error());
   auto& [query, at] = prepared.value();
   std::vector<R> records;
+  // Each record is read where it stays: moving records as the list grew was a sixth of the
+  // time of loading a large file. The count is a hint; a list that outgrows it still grows.
+  if (auto rows = row_count(connection, table.name)) records.reserve(*rows);
   StoreError error;
   while (true) {
     auto row = query.step();
     if (!row) return Result::failure(std::move(row).error());
     if (!row.value()) break;
-    R record{};
+    R& record = records.emplace_back();
     for (std::size_t i = 0; i < N; ++i) {
       const Column<R>& column = table.columns[i];
       const bool ok = std::visit(
@@ -120,7 +135,6 @@ Expected<std::vector<R>, StoreError> load_table(Connection& connection, const Ta
           column.field);
       if (!ok) return Result::failure(std::move(error));
     }
-    records.push_back(std::move(record));
   }
   return records;
 }
