@@ -77,6 +77,29 @@ describe("sanitizeWorkspace", () => {
     expect(sanitizeWorkspace(null)).toEqual(emptyWorkspaceData());
   });
 
+  it("gives back its own output as it is: the normal form is a fixed point", () => {
+    const messy = doc({
+      clients: [client("c")],
+      projects: [project("p", "c", { displayOrder: -3, colorHex: " #ABC ", priority: "" as never, status: "x" as never, assignedTo: " m " })],
+      tasks: [
+        task("a", "p", 0, { startDateISO: "2026-03-02" }),
+        task("b", "p", 0, { startDateISO: "2026-03-01" }),
+        task("c", "p", 7, { status: "rara" as never }),
+        task("d", "q", 3),
+        task("e", "q", 9),
+      ],
+      members: [{ id: "m", name: null, isActive: "yes" } as unknown as Member],
+      budgets: [budget("p", { taxRate: "x" as never, validUntil: "pronto" as never, notes: null as never })],
+      budgetLines: [line("l1", "p", 5), line("l2", "p", 5, { quantity: -1, concept: null as never })],
+    });
+    const once = sanitizeWorkspace(messy);
+    const twice = sanitizeWorkspace(once);
+    expect(twice).toEqual(once);
+    for (const name of Object.keys(once) as (keyof WorkspaceData)[]) {
+      once[name].forEach((record, i) => expect(twice[name][i]).toBe(record));
+    }
+  });
+
   it("normalises projects without changing its argument", () => {
     const raw = project("p", "c", {
       displayOrder: -1, colorHex: " #abc ", priority: "" as never, status: "done" as never, assignedTo: "  ",

@@ -271,6 +271,20 @@ describe("workspace store", () => {
     }
   });
 
+  it("a document saved as given and answered as sent is still brought to the normal form", async () => {
+    const core = createFakeCore({ clients: [client("c1")] } as never);
+    const invoke = (async (cmd: string, args: Record<string, unknown> = {}) => {
+      const answer = (await core.invoke(cmd, args)) as WorkspaceSnapshot;
+      return cmd === "workspace_save_schema" && answer.status === "ok" ? { ...answer, schema: args.schema } : answer;
+    }) as typeof core.invoke;
+    const store = createWorkspaceStore(createCommandClient(invoke));
+    await store.bootstrapWorkspace();
+    const given = { schemaVersion: 1, data: { clients: [client("c1")], projects: [project("p", "c1", { status: "x" as never })] } } as StorageSchema;
+    await store.saveSchema(given);
+    expect(store.getWorkspaceData().projects[0].status).toBe("pending");
+    expect(store.getWorkspaceData().tasks).toEqual([]);
+  });
+
   it("does not adopt a snapshot's document when it has none and preserving is asked", () => {
     const { store } = setup();
     store.adoptSchema({ schemaVersion: 1, data: { clients: [client("k")] } as never });

@@ -76,9 +76,10 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
     }
   }
 
+  const schemaVersionOf = (schema: StorageSchema) => (typeof schema.schemaVersion === "number" ? schema.schemaVersion : 1);
+
   function adoptSchema(schema: StorageSchema): void {
-    const data = sanitizeWorkspace(schema.data);
-    current = { schemaVersion: typeof schema.schemaVersion === "number" ? schema.schemaVersion : 1, data };
+    current = { schemaVersion: schemaVersionOf(schema), data: sanitizeWorkspace(schema.data) };
   }
 
   function adoptSnapshot(snapshot: WorkspaceSnapshot, options: AdoptOptions = {}): void {
@@ -90,7 +91,9 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
     if (!options.preserveDataIfMissingSchema) current = emptySchema();
   }
 
-  async function saveNow(schema: StorageSchema): Promise<void> {
+  // `normal`: the schema is the normal form's own output (schemaFor). A document answered as
+  // sent is then adopted without a second normalising pass, which would give back the same.
+  async function saveNow(schema: StorageSchema, normal = false): Promise<void> {
     const answer = await client.workspaceSaveSchema(schema);
     if (answer.status !== "ok") {
       lastSnapshot = answer;
@@ -101,8 +104,17 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
     // the window spares it the trip back. The pages take each adopted document as a new
     // version of every list and record, as an answer read from its text is, so the document
     // sent is adopted as a copy.
-    const adopted = answer.schema === schema ? { ...answer, schema: copyOfSchema(schema) } : answer;
-    adoptSnapshot(adopted, { preserveDataIfMissingSchema: true });
+    if (answer.schema === schema) {
+      const adopted = { ...answer, schema: copyOfSchema(schema) };
+      if (normal) {
+        lastSnapshot = adopted;
+        current = { schemaVersion: schemaVersionOf(adopted.schema), data: adopted.schema.data };
+      } else {
+        adoptSnapshot(adopted, { preserveDataIfMissingSchema: true });
+      }
+    } else {
+      adoptSnapshot(answer, { preserveDataIfMissingSchema: true });
+    }
     notifyWorkspaceListeners();
   }
 
@@ -129,13 +141,13 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
     notifyWorkspaceListeners,
     adoptSnapshot,
     adoptSchema,
-    commitWorkspaceData: (data) => inTurn(() => saveNow(schemaFor(data))),
+    commitWorkspaceData: (data) => inTurn(() => saveNow(schemaFor(data), true)),
     saveSchema: (schema) => inTurn(() => saveNow(schema)),
     changeWorkspace: (change) =>
       inTurn(async () => {
         const { draft, changed } = draftOf(current.data);
         const { save, result } = change(draft);
-        if (save) await saveNow(schemaFor(changed()));
+        if (save) await saveNow(schemaFor(changed()), true);
         return result;
       }),
     bootstrapWorkspace: () => inTurn(() => adoptAnswer(client.workspaceBootstrap(), {})),
