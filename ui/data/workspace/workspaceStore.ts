@@ -5,6 +5,9 @@ import { copyOfSchema, draftOf, emptySchema } from "./workspaceUtils";
 
 export interface AdoptOptions {
   preserveDataIfMissingSchema?: boolean;
+  // The snapshot's document is already in the normal form (sanitizeWorkspace's own output),
+  // which a second pass would give back unchanged.
+  normal?: boolean;
 }
 
 export type WorkspaceListener = () => void;
@@ -78,14 +81,14 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
 
   const schemaVersionOf = (schema: StorageSchema) => (typeof schema.schemaVersion === "number" ? schema.schemaVersion : 1);
 
-  function adoptSchema(schema: StorageSchema): void {
-    current = { schemaVersion: schemaVersionOf(schema), data: sanitizeWorkspace(schema.data) };
+  function adoptSchema(schema: StorageSchema, normal = false): void {
+    current = { schemaVersion: schemaVersionOf(schema), data: normal ? schema.data : sanitizeWorkspace(schema.data) };
   }
 
   function adoptSnapshot(snapshot: WorkspaceSnapshot, options: AdoptOptions = {}): void {
     lastSnapshot = snapshot;
     if (snapshot.schema !== null && snapshot.schema !== undefined) {
-      adoptSchema(snapshot.schema);
+      adoptSchema(snapshot.schema, options.normal);
       return;
     }
     if (!options.preserveDataIfMissingSchema) current = emptySchema();
@@ -104,17 +107,9 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
     // the window spares it the trip back. The pages take each adopted document as a new
     // version of every list and record, as an answer read from its text is, so the document
     // sent is adopted as a copy.
-    if (answer.schema === schema) {
-      const adopted = { ...answer, schema: copyOfSchema(schema) };
-      if (normal) {
-        lastSnapshot = adopted;
-        current = { schemaVersion: schemaVersionOf(adopted.schema), data: adopted.schema.data };
-      } else {
-        adoptSnapshot(adopted, { preserveDataIfMissingSchema: true });
-      }
-    } else {
-      adoptSnapshot(answer, { preserveDataIfMissingSchema: true });
-    }
+    const asSent = answer.schema === schema;
+    const adopted = asSent ? { ...answer, schema: copyOfSchema(schema) } : answer;
+    adoptSnapshot(adopted, { preserveDataIfMissingSchema: true, normal: normal && asSent });
     notifyWorkspaceListeners();
   }
 

@@ -64,24 +64,26 @@ export function deepClone<T>(value: T): T {
 
 const listNames = ["clients", "projects", "tasks", "members", "budgets", "budgetLines"] as const;
 
-// A whole copy of a document: new lists of new records (a record holds only texts, numbers,
-// booleans and null, so a copy of its own keys is a whole copy).
+// A new list of new records. A record holds only texts, numbers, booleans and null, so a copy
+// of its own keys is a whole copy.
+const copyOfList = <T extends object>(list: readonly T[]): T[] => list.map((r) => ({ ...r }));
+
+// A whole copy of a document: new lists of new records.
 export function copyOfSchema(schema: StorageSchema): StorageSchema {
-  const data = Object.fromEntries(listNames.map((name) => [name, (schema.data[name] ?? []).map((r) => ({ ...r }))]));
+  const data = Object.fromEntries(listNames.map((name) => [name, copyOfList<object>(schema.data[name] ?? [])]));
   return { schemaVersion: schema.schemaVersion, data: data as unknown as WorkspaceData };
 }
 
 // The copy an operation changes. A list is copied, new list of new records, the first time the
 // operation reads it; a list it never reads stays the held one, so an edit of one client copies
-// the clients and nothing else. A record holds only texts, numbers, booleans and null, so a copy
-// of its own keys is a whole copy. `changed()` is the document as the operation left it.
+// the clients and nothing else. `changed()` is the document as the operation left it.
 export function draftOf(data: WorkspaceData): { draft: WorkspaceData; changed: () => WorkspaceData } {
   const lists: Partial<Record<keyof WorkspaceData, unknown[]>> = {};
   const draft = {} as WorkspaceData;
   for (const name of listNames) {
     Object.defineProperty(draft, name, {
       enumerable: true,
-      get: () => (lists[name] ??= data[name].map((r) => ({ ...r }))),
+      get: () => (lists[name] ??= copyOfList<object>(data[name])),
       set: (list: unknown[]) => {
         lists[name] = list;
       },
