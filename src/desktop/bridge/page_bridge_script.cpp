@@ -10,8 +10,10 @@ namespace tessel {
 // Installed in the top frame of every page before the page's own scripts run.
 //
 // window.__TESSEL__ (frozen):
-//   invoke(cmd, args?) -> Promise: resolves with the command's JSON answer, rejects with its
-//                         one error text (a string).
+//   invoke(cmd, args?, argsText?) -> Promise: resolves with the command's JSON answer, rejects
+//                         with its one error text (a string). argsText, where given, is the
+//                         JSON text of args made by the caller, which goes in its place: a
+//                         text, or the text in parts, texts and Uint8Arrays of UTF-8 bytes.
 //   listen(event, handler) -> Promise<unlisten()>: handler({event, id, payload}) for every
 //                         emission of `event` (by the shell or by emit).
 //   emit(event, payload?) -> Promise: delivers `event` to this page's listeners.
@@ -47,11 +49,19 @@ const char* page_bridge_script() {
     });
   }
 
-  async function invoke(cmd, args) {
+  async function invoke(cmd, args, argsText) {
     if (typeof cmd !== "string") throw "invoke: the command name must be a string";
     if (typeof channel !== "function")
       throw "the window cannot reach the application: its page channel extension was not loaded";
-    const body = JSON.stringify({ cmd, args: args === undefined ? {} : args });
+    let body;
+    if (argsText === undefined) {
+      body = JSON.stringify({ cmd, args: args === undefined ? {} : args });
+    } else {
+      const parts = typeof argsText === "string" ? [argsText] : Array.isArray(argsText) ? argsText : null;
+      if (!parts || !parts.every((p) => typeof p === "string" || p instanceof Uint8Array))
+        throw "invoke: the arguments' text must be a text or a list of texts and byte arrays";
+      body = ['{"cmd":' + JSON.stringify(cmd) + ',"args":', ...parts, "}"];
+    }
     let answer;
     try {
       const text = await carry(body);

@@ -17,19 +17,28 @@
 
 namespace tessel::page_channel {
 
-// A new memory file holding `text`, or -1.
-inline int text_file_of(std::string_view text) {
-  const int fd = memfd_create("tessel-page-channel", MFD_CLOEXEC);
-  if (fd < 0) return -1;
+// A new, empty memory file, or -1.
+inline int new_text_file() { return memfd_create("tessel-page-channel", MFD_CLOEXEC); }
+
+// Appends `text` to the file; false when it could not be written whole.
+inline bool append_text(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      close(fd);
-      return -1;
-    }
+    if (wrote <= 0) return false;
     done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// A new memory file holding `text`, or -1.
+inline int text_file_of(std::string_view text) {
+  const int fd = new_text_file();
+  if (fd < 0) return -1;
+  if (!append_text(fd, text)) {
+    close(fd);
+    return -1;
   }
   return fd;
 }
@@ -77,13 +86,19 @@ inline int message_text_descriptor(GVariant* parameters, GUnixFDList* fds) {
   return g_unix_fd_list_get(fds, index, nullptr);
 }
 
+// A message's parameters and descriptors carrying the memory file `fd`, which they take.
+// The caller owns both.
+inline void file_message_parts(int fd, GVariant** parameters, GUnixFDList** fds) {
+  *fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
+  *parameters = g_variant_ref_sink(g_variant_new_handle(0));
+}
+
 // A message's parameters and descriptors carrying `text`; false when no memory file could be
 // made. The caller owns both.
 inline bool text_message_parts(std::string_view text, GVariant** parameters, GUnixFDList** fds) {
   const int fd = text_file_of(text);
   if (fd < 0) return false;
-  *fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
-  *parameters = g_variant_ref_sink(g_variant_new_handle(0));
+  file_message_parts(fd, parameters, fds);
   return true;
 }
 

@@ -1,4 +1,4 @@
-import { invoke as bridgeInvoke, type Invoke } from "./transport";
+import { invoke as bridgeInvoke, type CallText, type Invoke } from "./transport";
 import type { BackupInfo, StorageSchema, WorkspaceSnapshot } from "../workspace/types";
 
 // Every core command the interface calls, with its argument shape. A promise resolves with the
@@ -11,7 +11,8 @@ export interface CommandClient {
   workspacePickSavePath(): Promise<string | null>;
   workspacePickOpenPath(): Promise<string | null>;
   workspaceOpenCurrentFolder(): Promise<null>;
-  workspaceSaveSchema(schema: StorageSchema): Promise<WorkspaceSnapshot>;
+  // `schemaText`, where given, is the document's JSON text already made, whole or in parts.
+  workspaceSaveSchema(schema: StorageSchema, schemaText?: CallText): Promise<WorkspaceSnapshot>;
   backupPickFolder(): Promise<string | null>;
   backupPickOpenPath(): Promise<string | null>;
   backupCreate(): Promise<BackupInfo>;
@@ -31,7 +32,10 @@ export function createCommandClient(invoke: Invoke = bridgeInvoke): CommandClien
     workspacePickSavePath: () => invoke("workspace_pick_save_path", {}),
     workspacePickOpenPath: () => invoke("workspace_pick_open_path", {}),
     workspaceOpenCurrentFolder: () => invoke("workspace_open_current_folder", {}),
-    workspaceSaveSchema: (schema) => invoke("workspace_save_schema", { schema }),
+    workspaceSaveSchema: (schema, schemaText) =>
+      schemaText === undefined
+        ? invoke("workspace_save_schema", { schema })
+        : invoke("workspace_save_schema", { schema }, ['{"schema":', ...(typeof schemaText === "string" ? [schemaText] : schemaText), "}"]),
     backupPickFolder: () => invoke("backup_pick_folder", {}),
     backupPickOpenPath: () => invoke("backup_pick_open_path", {}),
     backupCreate: () => invoke("backup_create", {}),

@@ -4,16 +4,20 @@
 //
 // invoke(cmd, args) is one command call: the core's commands ("workspace_bootstrap", …) and the
 // window's own ("plugin:<group>|<command>") answer their JSON value or reject with one text.
+// `argsText`, where given, is the JSON text of `args` already made, sent in its place: whole,
+// or in parts (texts, and UTF-8 bytes a caller keeps to send again without converting them).
 // listen, emit and onCloseRequested carry the events the window and the page send each other.
 
-export type Invoke = <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
+export type CallText = string | readonly (string | Uint8Array)[];
+
+export type Invoke = <T>(cmd: string, args?: Record<string, unknown>, argsText?: CallText) => Promise<T>;
 
 export type ShellEvent<T = unknown> = { event: string; id: number; payload: T };
 export type Unlisten = () => Promise<void>;
 export type CloseRequest = { preventDefault(): void };
 
 export interface ShellBridge {
-  invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+  invoke(cmd: string, args?: Record<string, unknown>, argsText?: CallText): Promise<unknown>;
   listen(event: string, handler: (event: ShellEvent) => void | Promise<void>): Promise<Unlisten>;
   emit(event: string, payload?: unknown): Promise<void>;
   // Every request to close the window reaches `handler` first; unless it calls
@@ -33,10 +37,10 @@ function shellBridge(): ShellBridge | undefined {
   return typeof window === "undefined" ? undefined : window.__TESSEL__;
 }
 
-export const invoke: Invoke = <T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> => {
+export const invoke: Invoke = <T>(cmd: string, args: Record<string, unknown> = {}, argsText?: CallText): Promise<T> => {
   const bridge = shellBridge();
   if (!bridge) return Promise.reject(`Command ${cmd} not available outside the desktop shell`);
-  return bridge.invoke(cmd, args) as Promise<T>;
+  return (argsText === undefined ? bridge.invoke(cmd, args) : bridge.invoke(cmd, args, argsText)) as Promise<T>;
 };
 
 // True inside the desktop window when it can turn a local file path into a URL the page may load.

@@ -3,7 +3,7 @@
 import { spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
 import { existsSync } from "node:fs";
 import path from "node:path";
-import type { Invoke } from "../bridge/transport";
+import type { CallText, Invoke } from "../bridge/transport";
 
 export const driverPath =
   process.env.TESSEL_DRIVER ?? path.resolve(import.meta.dirname, "../../../build/tests/tessel-driver");
@@ -42,10 +42,16 @@ export function startDriver(dataHome: string, env: Record<string, string> = {}):
     for (const waiter of pending.splice(0)) waiter.reject("driver ended");
   });
 
-  const invoke = (<T>(cmd: string, args: Record<string, unknown> = {}) =>
+  // A call's ready-made text of its arguments goes as it is, as the window's bridge sends it.
+  const invoke = (<T>(cmd: string, args: Record<string, unknown> = {}, argsText?: CallText) =>
     new Promise<T>((resolve, reject) => {
       pending.push({ resolve: resolve as (v: unknown) => void, reject });
-      child.stdin.write(`${JSON.stringify({ cmd, args })}\n`);
+      if (argsText === undefined) {
+        child.stdin.write(`${JSON.stringify({ cmd, args })}\n`);
+        return;
+      }
+      const parts = typeof argsText === "string" ? [argsText] : argsText;
+      child.stdin.write(Buffer.concat([`{"cmd":${JSON.stringify(cmd)},"args":`, ...parts, "}\n"].map((p) => Buffer.from(p))));
     })) as Invoke;
 
   return {

@@ -231,6 +231,19 @@ describe("sanitizeWorkspace sharing", () => {
     }
   });
 
+  it("takes over as they are the lists that are the very lists of a normal document, and only those", () => {
+    const normal = sanitizeWorkspace(doc({ tasks: [task("a", "p", 1)], budgetLines: [line("l", "p", 1)] }));
+    // The change: a new task list out of order, the held budget lines, a new equal budget-line list.
+    const changed = { ...normal, tasks: [task("a", "p", 3)] };
+    const out = sanitizeWorkspace(changed, normal);
+    expect(out.tasks).not.toBe(changed.tasks);
+    expect(out.tasks[0].order).toBe(1);
+    for (const name of ["projects", "members", "budgets", "budgetLines"] as const) expect(out[name]).toBe(normal[name]);
+    const copied = sanitizeWorkspace({ ...normal, budgetLines: [...normal.budgetLines] }, normal);
+    expect(copied.budgetLines).not.toBe(normal.budgetLines);
+    expect(copied.budgetLines).toEqual(normal.budgetLines);
+  });
+
   it("repairs a record whose normal key holds undefined in the key's own place", () => {
     const raw = { ...task("t", "p", 1), status: undefined } as unknown as Task;
     const out = sanitizeWorkspace(doc({ tasks: [raw] })).tasks[0];

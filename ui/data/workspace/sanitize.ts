@@ -146,32 +146,42 @@ function renumberAt<T extends { order: number }>(
 
 // Brings any document into the one normal form the interface works on. No record is added,
 // removed or merged; only the constrained fields and the positions change. The answer shares
-// every record that was already normal with `input`, and `input` is never changed.
-export function sanitizeWorkspace(input: Partial<WorkspaceData> | null | undefined): WorkspaceData {
+// every record that was already normal with `input`, and `input` is never changed. A list of
+// `input` that is the very list of `normal`, a document already in the normal form, comes back
+// as it is: each list's form depends on that list alone.
+export function sanitizeWorkspace(
+  input: Partial<WorkspaceData> | null | undefined,
+  normal?: Partial<WorkspaceData>,
+): WorkspaceData {
   const data = input ?? {};
+  const keeps = (name: keyof WorkspaceData) => data[name] !== undefined && data[name] === normal?.[name];
   const clients = data.clients ?? [];
   const inputTasks = data.tasks ?? [];
   const inputLines = data.budgetLines ?? [];
 
-  const projects: Project[] = (data.projects ?? []).map(project);
-  const tasks: Task[] = inputTasks.map(task);
-  const members: Member[] = (data.members ?? []).map(member);
-  const budgets: Budget[] = (data.budgets ?? []).map(budget);
-  const budgetLines: BudgetLine[] = inputLines.map(budgetLine);
+  const projects: Project[] = keeps("projects") ? data.projects! : (data.projects ?? []).map(project);
+  const tasks: Task[] = keeps("tasks") ? inputTasks : inputTasks.map(task);
+  const members: Member[] = keeps("members") ? data.members! : (data.members ?? []).map(member);
+  const budgets: Budget[] = keeps("budgets") ? data.budgets! : (data.budgets ?? []).map(budget);
+  const budgetLines: BudgetLine[] = keeps("budgetLines") ? inputLines : inputLines.map(budgetLine);
 
   const doc: WorkspaceData = { clients, projects, tasks, members, budgets, budgetLines };
 
-  for (const positions of groupByProject(tasks)) {
-    const own = positions.map((i) => tasks[i]);
-    if (inSequence(own)) continue;
-    // Tasks without a position come from versions that ordered by date: renumber by date.
-    if (own.some((t) => t.order === 0)) renumberAt(tasks, inputTasks, positions, compareTasksLegacy);
-    else if (!isContiguousOrder(own)) renumberAt(tasks, inputTasks, positions, compareByOrder);
+  if (!keeps("tasks")) {
+    for (const positions of groupByProject(tasks)) {
+      const own = positions.map((i) => tasks[i]);
+      if (inSequence(own)) continue;
+      // Tasks without a position come from versions that ordered by date: renumber by date.
+      if (own.some((t) => t.order === 0)) renumberAt(tasks, inputTasks, positions, compareTasksLegacy);
+      else if (!isContiguousOrder(own)) renumberAt(tasks, inputTasks, positions, compareByOrder);
+    }
   }
-  for (const positions of groupByProject(budgetLines)) {
-    const own = positions.map((i) => budgetLines[i]);
-    if (inSequence(own)) continue;
-    if (!isContiguousOrder(own)) renumberAt(budgetLines, inputLines, positions, compareByOrder);
+  if (!keeps("budgetLines")) {
+    for (const positions of groupByProject(budgetLines)) {
+      const own = positions.map((i) => budgetLines[i]);
+      if (inSequence(own)) continue;
+      if (!isContiguousOrder(own)) renumberAt(budgetLines, inputLines, positions, compareByOrder);
+    }
   }
   return doc;
 }

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { createCommandClient } from "../bridge/commands";
+import type { CallText } from "../bridge/transport";
 import { createFakeCore } from "../testing/fakeCore";
 import { client, project, task } from "../testing/records";
 import type { StorageSchema, WorkspaceSnapshot } from "./types";
@@ -241,34 +242,59 @@ describe("workspace store", () => {
     expect(store.getLastSnapshot()?.schema?.data.tasks[0]).toBe(after.tasks[0]);
   });
 
-  it("adopts a copy when the save is answered with the very document sent", async () => {
+  it("adopts a copy when the save is answered with the very document sent, and sends the lists it holds as last sent", async () => {
     const core = createFakeCore({ clients: [client("c1")], projects: [project("p", "c1")], tasks: [task("t1", "p", 1)] } as never);
     // As the window answers a save whose file holds exactly what was sent.
-    const sentObjects: StorageSchema[] = [];
-    const invoke = (async (cmd: string, args: Record<string, unknown> = {}) => {
+    const sent: { schema: StorageSchema; text?: string; bytes: Uint8Array[] }[] = [];
+    const decoder = new TextDecoder();
+    const invoke = (async (cmd: string, args: Record<string, unknown> = {}, argsText?: CallText) => {
       const answer = (await core.invoke(cmd, args)) as WorkspaceSnapshot;
       if (cmd !== "workspace_save_schema" || answer.status !== "ok") return answer;
-      sentObjects.push(args.schema as StorageSchema);
+      const text = typeof argsText === "string" ? argsText : argsText?.map((p) => (typeof p === "string" ? p : decoder.decode(p))).join("");
+      const bytes = typeof argsText === "string" || !argsText ? [] : argsText.filter((p): p is Uint8Array => typeof p !== "string");
+      sent.push({ schema: args.schema as StorageSchema, text, bytes });
       return { ...answer, schema: args.schema };
     }) as typeof core.invoke;
     const store = createWorkspaceStore(createCommandClient(invoke));
     await store.bootstrapWorkspace();
     const before = store.getWorkspaceData();
+    const rename = (name: string) =>
+      store.changeWorkspace((draft) => {
+        draft.clients[0] = { ...draft.clients[0], name };
+        return { save: true, result: null };
+      });
+    await rename("Otro");
+    const after = store.getWorkspaceData();
+    expect(after).toEqual(sent[0].schema.data);
+    expect(after.clients[0].name).toBe("Otro");
+    // Every list is new, also those the change never touched (the sent document shares them
+    // with the one held before); the records of the changed list are new, the others held.
+    for (const name of ["clients", "projects", "tasks"] as const) {
+      expect(after[name]).not.toBe(sent[0].schema.data[name]);
+      expect(after[name]).not.toBe(before[name]);
+    }
+    expect(after.clients[0]).not.toBe(sent[0].schema.data.clients[0]);
+    expect(after.projects[0]).toBe(before.projects[0]);
+    // The text sent is the document's own, also where it comes from the lists' texts kept
+    // from the save before; a list changed since is written anew.
+    await rename("Tercero");
     await store.changeWorkspace((draft) => {
-      draft.clients[0] = { ...draft.clients[0], name: "Otro" };
+      draft.tasks[0].title = "Cambiada";
       return { save: true, result: null };
     });
-    const [sent] = sentObjects;
-    const after = store.getWorkspaceData();
-    expect(after).toEqual(sent.data);
-    expect(after.clients[0].name).toBe("Otro");
-    // Every list and record is new, also those the change never touched (the sent document
-    // shares them with the one held before).
-    for (const name of ["clients", "projects", "tasks"] as const) {
-      expect(after[name]).not.toBe(sent.data[name]);
-      expect(after[name][0]).not.toBe(sent.data[name][0]);
-      expect(after[name][0]).not.toBe(before[name][0]);
-    }
+    expect(sent).toHaveLength(3);
+    for (const { schema, text } of sent) expect(text).toBe(JSON.stringify({ schema }));
+    expect(sent[2].text).toContain('"name":"Tercero"');
+    // The bytes of a list left as it was are those kept, not made again: the lists are sent
+    // in the document's order (clients, projects, tasks, …).
+    const [clients1, projects1, tasks1] = sent[1].bytes;
+    const [clients2, projects2, tasks2] = sent[2].bytes;
+    expect(projects1).toBe(sent[0].bytes[1]);
+    expect(clients1).not.toBe(sent[0].bytes[0]);
+    expect(projects2).toBe(projects1);
+    expect(clients2).toBe(clients1);
+    expect(tasks2).not.toBe(tasks1);
+    expect(sent[2].text).toContain('"title":"Cambiada"');
   });
 
   it("a document saved as given and answered as sent is still brought to the normal form", async () => {

@@ -1,7 +1,8 @@
 import { commandClient, type CommandClient } from "../bridge/commands";
+import { documentText } from "../bridge/documentText";
 import { sanitizeWorkspace } from "./sanitize";
 import type { StorageSchema, WorkspaceData, WorkspaceSnapshot } from "./types";
-import { copyOfSchema, draftOf, emptySchema } from "./workspaceUtils";
+import { copyOfSchema, draftOf, emptySchema, copyOfSchemaBeside } from "./workspaceUtils";
 
 export interface AdoptOptions {
   preserveDataIfMissingSchema?: boolean;
@@ -59,6 +60,10 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
   let current: StorageSchema = emptySchema();
   let lastSnapshot: WorkspaceSnapshot | null = null;
   const listeners = new Set<WorkspaceListener>();
+  // The JSON text, as UTF-8 bytes, of each list the store holds that it has sent as it stands:
+  // an edit then writes out the lists it changed, not the whole document. Only lists of the
+  // store's own, which nothing changes in place, are kept here.
+  const listTexts = new WeakMap<object, Uint8Array>();
 
   // Everything that replaces the document runs one at a time, in the order it was asked for,
   // so an answer adopted late never undoes a change that was saved after it was sent.
@@ -97,7 +102,8 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
   // `normal`: the schema is the normal form's own output (schemaFor). A document answered as
   // sent is then adopted without a second normalising pass, which would give back the same.
   async function saveNow(schema: StorageSchema, normal = false): Promise<void> {
-    const answer = await client.workspaceSaveSchema(schema);
+    const sent = normal ? documentText(schema, listTexts) : undefined;
+    const answer = await client.workspaceSaveSchema(schema, sent?.parts);
     if (answer.status !== "ok") {
       lastSnapshot = answer;
       notifyWorkspaceListeners();
@@ -105,16 +111,26 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
     }
     // A save whose file holds exactly the document sent is answered with that very document:
     // the window spares it the trip back. The pages take each adopted document as a new
-    // version of every list and record, as an answer read from its text is, so the document
-    // sent is adopted as a copy.
+    // version of every list, as an answer read from its text is, so the document sent is
+    // adopted as a copy; the records of a list the change left as it was are the held ones.
+    // The texts sent are those of the lists now held.
     const asSent = answer.schema === schema;
-    const adopted = asSent ? { ...answer, schema: copyOfSchema(schema) } : answer;
-    adoptSnapshot(adopted, { preserveDataIfMissingSchema: true, normal: normal && asSent });
+    if (asSent && sent) {
+      const held = copyOfSchemaBeside(schema, current.data);
+      for (const [name, text] of sent.lists) {
+        const list = (held.data as unknown as Record<string, unknown>)[name];
+        if (Array.isArray(list)) listTexts.set(list, text);
+      }
+      adoptSnapshot({ ...answer, schema: held }, { preserveDataIfMissingSchema: true, normal: true });
+    } else {
+      adoptSnapshot(asSent ? { ...answer, schema: copyOfSchema(schema) } : answer, { preserveDataIfMissingSchema: true });
+    }
     notifyWorkspaceListeners();
   }
 
   function schemaFor(data: WorkspaceData): StorageSchema {
-    return { schemaVersion: current.schemaVersion || 1, data: sanitizeWorkspace(data) };
+    // The lists the change left as held are in the normal form already.
+    return { schemaVersion: current.schemaVersion || 1, data: sanitizeWorkspace(data, current.data) };
   }
 
   async function adoptAnswer(answer: Promise<WorkspaceSnapshot>, options: AdoptOptions): Promise<WorkspaceSnapshot> {

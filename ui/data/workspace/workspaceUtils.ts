@@ -74,6 +74,19 @@ export function copyOfSchema(schema: StorageSchema): StorageSchema {
   return { schemaVersion: schema.schemaVersion, data: data as unknown as WorkspaceData };
 }
 
+// A copy of a document for the store to hold, as new as copyOfSchema's where it can differ:
+// a list that is the very list `held` holds gets a new list of the same records (the held ones,
+// which nothing changes in place), every other list new records too.
+export function copyOfSchemaBeside(schema: StorageSchema, held: WorkspaceData): StorageSchema {
+  const data = Object.fromEntries(
+    listNames.map((name) => {
+      const list = schema.data[name] ?? [];
+      return [name, list === held[name] ? [...list] : copyOfList<object>(list)];
+    }),
+  );
+  return { schemaVersion: schema.schemaVersion, data: data as unknown as WorkspaceData };
+}
+
 // The copy an operation changes. A list is copied, new list of new records, the first time the
 // operation reads it; a list it never reads stays the held one, so an edit of one client copies
 // the clients and nothing else. `changed()` is the document as the operation left it.

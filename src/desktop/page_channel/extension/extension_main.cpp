@@ -87,8 +87,50 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   g_object_unref(reply);
 }
 
-// channel(callText, done): the call leaves only from our own page, still showing.
-void on_page_call(const char* text, JSCValue* done, gpointer data) {
+// Appends one part of a call to the file: a text as UTF-8, a Uint8Array's bytes as they are.
+bool append_part(int fd, JSCValue* part) {
+  if (jsc_value_is_string(part)) {
+    char* text = jsc_value_to_string(part);
+    const bool wrote = text && append_text(fd, text);
+    g_free(text);
+    return wrote;
+  }
+  if (jsc_value_is_typed_array(part) && jsc_value_typed_array_get_type(part) == JSC_TYPED_ARRAY_UINT8) {
+    gsize length = 0;
+    const auto* bytes = static_cast<const char*>(jsc_value_typed_array_get_data(part, &length));
+    return length == 0 || (bytes && append_text(fd, std::string_view(bytes, length)));
+  }
+  return false;
+}
+
+// The call's text, whole or in parts, into a new memory file; -1 when it is neither or could
+// not be written.
+int call_file(JSCValue* call) {
+  const int fd = new_text_file();
+  if (fd < 0) return -1;
+  bool wrote = false;
+  if (jsc_value_is_array(call)) {
+    JSCValue* length_value = jsc_value_object_get_property(call, "length");
+    const gint32 length = jsc_value_to_int32(length_value);
+    g_object_unref(length_value);
+    wrote = length >= 0;
+    for (gint32 i = 0; wrote && i < length; ++i) {
+      JSCValue* part = jsc_value_object_get_property_at_index(call, static_cast<guint>(i));
+      wrote = part && append_part(fd, part);
+      if (part) g_object_unref(part);
+    }
+  } else if (jsc_value_is_string(call)) {
+    wrote = append_part(fd, call);
+  }
+  if (!wrote) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// channel(call, done): the call leaves only from our own page, still showing.
+void on_page_call(JSCValue* call, JSCValue* done, gpointer data) {
   const auto* owner = static_cast<const ChannelOwner*>(data);
   if (!done || !jsc_value_is_function(done)) return;
   auto* pending = new PendingCall{JSC_VALUE(g_object_ref(done))};
@@ -97,12 +139,14 @@ void on_page_call(const char* text, JSCValue* done, gpointer data) {
     finish(pending, false, "the command bridge only serves the application's own pages");
     return;
   }
-  GVariant* parameters = nullptr;
-  GUnixFDList* fds = nullptr;
-  if (!text || !text_message_parts(text, &parameters, &fds)) {
+  const int fd = call ? call_file(call) : -1;
+  if (fd < 0) {
     finish(pending, false, "the call could not be handed to the window");
     return;
   }
+  GVariant* parameters = nullptr;
+  GUnixFDList* fds = nullptr;
+  file_message_parts(fd, &parameters, &fds);
   WebKitUserMessage* message = webkit_user_message_new_with_fd_list(kCallMessage, parameters, fds);
   g_variant_unref(parameters);
   g_object_unref(fds);
@@ -130,7 +174,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   const ChannelOwner owner{static_cast<WebKitWebExtension*>(data), webkit_web_page_get_id(page)};
   const auto release = [](gpointer p) { delete static_cast<ChannelOwner*>(p); };
   JSCValue* function = jsc_value_new_function(context, kPageFunction, G_CALLBACK(on_page_call), new ChannelOwner(owner),
-                                              release, G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
+                                              release, G_TYPE_NONE, 2, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
   JSCValue* dropped = jsc_value_new_function(context, "dropped", G_CALLBACK(on_answer_dropped), new ChannelOwner(owner),
                                              release, G_TYPE_NONE, 0);
   jsc_value_object_define_property_data(function, "dropped", JSC_VALUE_PROPERTY_CONFIGURABLE, dropped);
