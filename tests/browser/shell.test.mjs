@@ -233,6 +233,32 @@ describe("command bridge", () => {
     });
   });
 
+  test("a call in parts, texts and UTF-8 bytes, travels whole; parts of any other kind are refused", async (t) => {
+    await withApp(t, desktop, async (app) => {
+      await app.invoke("workspace_bootstrap");
+      const result = await app.execute(async () => {
+        const at = "2024-01-01T00:00:00.000Z";
+        const clients = [0, 1, 2].map((i) => ({ id: `c${i}`, name: `ñandú € 𝄞 "${i}"\n`, contactPerson: "", phone: "",
+          email: "", address: "", cifNif: "", notes: "—".repeat(100000), createdAt: at, updatedAt: at }));
+        const schema = { schemaVersion: 1, data: { clients, projects: [], tasks: [], members: [], budgets: [], budgetLines: [] } };
+        const parts = ['{"schema":{"schemaVersion":1,"data":{"clients":', new TextEncoder().encode(JSON.stringify(clients)),
+          ',"projects":[],"tasks":', new Uint8Array(0), '[],"members":[],"budgets":[],"budgetLines":[]}}}'];
+        const answer = await window.__TESSEL__.invoke("workspace_save_schema", { schema }, parts);
+        const file = await window.__TESSEL__.invoke("workspace_get_snapshot");
+        const refused = [];
+        for (const bad of [[42], [new Uint16Array(2)], [{}], 7]) {
+          refused.push(await window.__TESSEL__.invoke("workspace_get_snapshot", {}, bad).then(() => "answered", (e) => e));
+        }
+        return { status: answer.status, names: file.schema.data.clients.map((c) => c.name),
+          notesWhole: file.schema.data.clients.every((c) => c.notes === "—".repeat(100000)), refused };
+      });
+      assert.equal(result.status, "ok");
+      assert.deepEqual(result.names, ['ñandú € 𝄞 "0"\n', 'ñandú € 𝄞 "1"\n', 'ñandú € 𝄞 "2"\n']);
+      assert.equal(result.notesWhole, true);
+      assert.deepEqual(result.refused, Array(4).fill("invoke: the arguments' text must be a text or a list of texts and byte arrays"));
+    });
+  });
+
   test("a save the file holds exactly is answered with the document sent, any other with the file's", async (t) => {
     await withApp(t, desktop, async (app) => {
       await app.invoke("workspace_bootstrap");
