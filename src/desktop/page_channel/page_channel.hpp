@@ -28,8 +28,8 @@ inline constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 31;
 // channel(call, done) calls done(true, answerBytes), the answer's UTF-8 text as a
 // Uint8Array, or done(false, errorText) when the call could not travel. The call is its JSON
 // text, or that text in parts, in order: texts, and Uint8Arrays of UTF-8 bytes, which travel
-// as they are (a page that keeps the bytes of a part it sends again converts nothing). The page's bridge
-// script takes it and removes the name.
+// as they are (a page that keeps the bytes of a part it sends again converts nothing). The
+// page's bridge script takes it and removes the name.
 inline constexpr const char* kPageFunction = "__tesselPageChannel";
 
 }  // namespace tessel::page_channel

@@ -11,7 +11,7 @@ export interface CommandClient {
   workspacePickSavePath(): Promise<string | null>;
   workspacePickOpenPath(): Promise<string | null>;
   workspaceOpenCurrentFolder(): Promise<null>;
-  // `schemaText`, where given, is the document's JSON text already made, whole or in parts.
+  // `schemaText`, where given, is the document's JSON text already made, in parts.
   workspaceSaveSchema(schema: StorageSchema, schemaText?: CallText): Promise<WorkspaceSnapshot>;
   backupPickFolder(): Promise<string | null>;
   backupPickOpenPath(): Promise<string | null>;
@@ -35,7 +35,7 @@ export function createCommandClient(invoke: Invoke = bridgeInvoke): CommandClien
     workspaceSaveSchema: (schema, schemaText) =>
       schemaText === undefined
         ? invoke("workspace_save_schema", { schema })
-        : invoke("workspace_save_schema", { schema }, ['{"schema":', ...(typeof schemaText === "string" ? [schemaText] : schemaText), "}"]),
+        : invoke("workspace_save_schema", { schema }, ['{"schema":', ...schemaText, "}"]),
     backupPickFolder: () => invoke("backup_pick_folder", {}),
     backupPickOpenPath: () => invoke("backup_pick_open_path", {}),
     backupCreate: () => invoke("backup_create", {}),

@@ -4,11 +4,11 @@
 //
 // invoke(cmd, args) is one command call: the core's commands ("workspace_bootstrap", …) and the
 // window's own ("plugin:<group>|<command>") answer their JSON value or reject with one text.
-// `argsText`, where given, is the JSON text of `args` already made, sent in its place: whole,
-// or in parts (texts, and UTF-8 bytes a caller keeps to send again without converting them).
+// `argsText`, where given, is the JSON text of `args` already made, in parts, sent in its
+// place: texts, and UTF-8 bytes a caller keeps to send again without converting them.
 // listen, emit and onCloseRequested carry the events the window and the page send each other.
 
-export type CallText = string | readonly (string | Uint8Array)[];
+export type CallText = readonly (string | Uint8Array)[];
 
 export type Invoke = <T>(cmd: string, args?: Record<string, unknown>, argsText?: CallText) => Promise<T>;
 

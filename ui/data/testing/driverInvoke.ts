@@ -50,8 +50,7 @@ export function startDriver(dataHome: string, env: Record<string, string> = {}):
         child.stdin.write(`${JSON.stringify({ cmd, args })}\n`);
         return;
       }
-      const parts = typeof argsText === "string" ? [argsText] : argsText;
-      child.stdin.write(Buffer.concat([`{"cmd":${JSON.stringify(cmd)},"args":`, ...parts, "}\n"].map((p) => Buffer.from(p))));
+      child.stdin.write(Buffer.concat([`{"cmd":${JSON.stringify(cmd)},"args":`, ...argsText, "}\n"].map((p) => Buffer.from(p))));
     })) as Invoke;
 
   return {

@@ -250,8 +250,8 @@ describe("workspace store", () => {
     const invoke = (async (cmd: string, args: Record<string, unknown> = {}, argsText?: CallText) => {
       const answer = (await core.invoke(cmd, args)) as WorkspaceSnapshot;
       if (cmd !== "workspace_save_schema" || answer.status !== "ok") return answer;
-      const text = typeof argsText === "string" ? argsText : argsText?.map((p) => (typeof p === "string" ? p : decoder.decode(p))).join("");
-      const bytes = typeof argsText === "string" || !argsText ? [] : argsText.filter((p): p is Uint8Array => typeof p !== "string");
+      const text = argsText?.map((p) => (typeof p === "string" ? p : decoder.decode(p))).join("");
+      const bytes = (argsText ?? []).filter((p): p is Uint8Array => typeof p !== "string");
       sent.push({ schema: args.schema as StorageSchema, text, bytes });
       return { ...answer, schema: args.schema };
     }) as typeof core.invoke;

@@ -2,7 +2,7 @@ import { commandClient, type CommandClient } from "../bridge/commands";
 import { documentText } from "../bridge/documentText";
 import { sanitizeWorkspace } from "./sanitize";
 import type { StorageSchema, WorkspaceData, WorkspaceSnapshot } from "./types";
-import { copyOfSchema, draftOf, emptySchema, copyOfSchemaBeside } from "./workspaceUtils";
+import { copyOfSchema, draftOf, emptySchema } from "./workspaceUtils";
 
 export interface AdoptOptions {
   preserveDataIfMissingSchema?: boolean;
@@ -115,15 +115,15 @@ export function createWorkspaceStore(client: CommandClient = commandClient): Wor
     // adopted as a copy; the records of a list the change left as it was are the held ones.
     // The texts sent are those of the lists now held.
     const asSent = answer.schema === schema;
-    if (asSent && sent) {
-      const held = copyOfSchemaBeside(schema, current.data);
-      for (const [name, text] of sent.lists) {
+    if (!asSent) {
+      adoptSnapshot(answer, { preserveDataIfMissingSchema: true });
+    } else {
+      const held = copyOfSchema(schema, sent && current.data);
+      for (const [name, text] of sent?.lists ?? []) {
         const list = (held.data as unknown as Record<string, unknown>)[name];
         if (Array.isArray(list)) listTexts.set(list, text);
       }
-      adoptSnapshot({ ...answer, schema: held }, { preserveDataIfMissingSchema: true, normal: true });
-    } else {
-      adoptSnapshot(asSent ? { ...answer, schema: copyOfSchema(schema) } : answer, { preserveDataIfMissingSchema: true });
+      adoptSnapshot({ ...answer, schema: held }, { preserveDataIfMissingSchema: true, normal });
     }
     notifyWorkspaceListeners();
   }

@@ -68,20 +68,14 @@ const listNames = ["clients", "projects", "tasks", "members", "budgets", "budget
 // of its own keys is a whole copy.
 const copyOfList = <T extends object>(list: readonly T[]): T[] => list.map((r) => ({ ...r }));
 
-// A whole copy of a document: new lists of new records.
-export function copyOfSchema(schema: StorageSchema): StorageSchema {
-  const data = Object.fromEntries(listNames.map((name) => [name, copyOfList<object>(schema.data[name] ?? [])]));
-  return { schemaVersion: schema.schemaVersion, data: data as unknown as WorkspaceData };
-}
-
-// A copy of a document for the store to hold, as new as copyOfSchema's where it can differ:
-// a list that is the very list `held` holds gets a new list of the same records (the held ones,
-// which nothing changes in place), every other list new records too.
-export function copyOfSchemaBeside(schema: StorageSchema, held: WorkspaceData): StorageSchema {
+// A copy of a document: new lists of new records, except that a list that is the very list
+// `held` holds gets a new list of the same records (the held ones, which nothing changes in
+// place).
+export function copyOfSchema(schema: StorageSchema, held?: WorkspaceData): StorageSchema {
   const data = Object.fromEntries(
     listNames.map((name) => {
       const list = schema.data[name] ?? [];
-      return [name, list === held[name] ? [...list] : copyOfList<object>(list)];
+      return [name, held && list === held[name] ? [...list] : copyOfList<object>(list)];
     }),
   );
   return { schemaVersion: schema.schemaVersion, data: data as unknown as WorkspaceData };
