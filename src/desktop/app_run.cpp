@@ -122,19 +122,22 @@ int run(int argc, char** argv) {
     return kStartupFailure;
   }
   const ChannelFolderRemoval channel_folder_removal{channel_folder.value()};
+  if (auto setup = setup_app(*shell); !setup) {
+    std::cerr << "the application failed to build: " << setup.error() << "\n";
+    return kStartupFailure;
+  }
+
+  // Once nothing left can fail, so that a program that never runs its loop has taken no lock;
+  // and before the window is made, which takes a good part of start-up: a large data file is
+  // then read while the window and its page come up, not after.
+  begin_early_bootstrap(*shell);
+
   create_main_window(*shell, channel_folder.value());
   // The dialog runner keeps the window as its dialogs' parent; this reference keeps that
   // pointer valid even for a dialog asked for while the window is being destroyed.
   g_object_ref(shell->window);
   install_dialog_runner(shell->services, shell->window, shell->automation);
   follow_desktop_color_scheme();
-  if (auto setup = setup_app(*shell); !setup) {
-    std::cerr << "the application failed to build: " << setup.error() << "\n";
-    return kStartupFailure;
-  }
-
-  // Last of the steps that can fail, so that a program that never runs its loop has taken no lock.
-  begin_early_bootstrap(*shell);
 
   g_unix_signal_add(SIGINT, on_quit_signal, shell);
   g_unix_signal_add(SIGTERM, on_quit_signal, shell);
