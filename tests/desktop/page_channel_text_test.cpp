@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,6 +51,46 @@ TEST(PageChannelText, AnythingButAPlainFileOrAHandleIntoTheListIsRefused) {
   EXPECT_FALSE(text_of_message(nullptr, fds, 1 << 20, 0, read));
   g_variant_unref(beyond);
   g_variant_unref(not_handle);
+  g_object_unref(fds);
+}
+
+// An answer goes to the page in ASCII: the same JSON value, one byte per character.
+TEST(PageChannelText, AnAnswerTravelsAsTheSameJsonValueInAscii) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"a":"plain"})", R"({"a":"plain"})"},
+      {R"({"n":"ñandú"})", R"({"n":"\u00f1and\u00fa"})"},
+      {R"({"e":"€ 𝄞"})", R"({"e":"\u20ac \ud834\udd1e"})"},  // three bytes; four, as a surrogate pair
+      {R"({"q":"a\"ó\\"})", R"({"q":"a\"\u00f3\\"})"},     // beside escapes already there
+      {"{\"x\":\"\xC3\"}", R"({"x":"\ufffd"})"},                 // a sequence cut short
+      {"{\"x\":\"\xE0\x80\xAF\"}", R"({"x":"\ufffd\ufffd\ufffd"})"},  // an overlong form
+      {"{\"x\":\"\xED\xA0\x80\"}", R"({"x":"\ufffd\ufffd\ufffd"})"},  // a lone surrogate's bytes
+  };
+  for (const auto& [text, ascii] : cases) {
+    GVariant* parameters = nullptr;
+    GUnixFDList* fds = nullptr;
+    ASSERT_TRUE(ascii_json_message_parts(text, &parameters, &fds)) << text;
+    std::string read;
+    ASSERT_TRUE(text_of_message(parameters, fds, 1 << 20, 0, read)) << text;
+    EXPECT_EQ(read, ascii) << text;
+    g_variant_unref(parameters);
+    g_object_unref(fds);
+  }
+  // Megabytes of accented text come back as the value they were.
+  nlohmann::json document = {{"clients", nlohmann::json::array()}};
+  for (int i = 0; i < 20000; ++i) document["clients"].push_back({{"name", "Señora Núñez " + std::to_string(i)}, {"notes", "€ 𝄞 ok"}});
+  const std::string text = document.dump();
+  GVariant* parameters = nullptr;
+  GUnixFDList* fds = nullptr;
+  ASSERT_TRUE(ascii_json_message_parts(text, &parameters, &fds));
+  const int fd = message_text_descriptor(parameters, fds);
+  EXPECT_TRUE(text_file_sealed(fd));  // the page maps it, so it may never change again
+  EXPECT_EQ(write(fd, "x", 1), -1);
+  close(fd);
+  std::string read;
+  ASSERT_TRUE(text_of_message(parameters, fds, 64 << 20, 0, read));
+  EXPECT_TRUE(std::all_of(read.begin(), read.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+  EXPECT_EQ(nlohmann::json::parse(read), document);
+  g_variant_unref(parameters);
   g_object_unref(fds);
 }
 

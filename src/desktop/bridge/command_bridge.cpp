@@ -31,7 +31,7 @@ void reply_to_call(WebKitUserMessage* message, CommandAnswer&& answer) {
       as_sent ? answer_as_sent_envelope_text(*answer.snapshot) : answer_envelope_text(std::move(answer));
   GVariant* parameters = nullptr;
   GUnixFDList* fds = nullptr;
-  if (!page_channel::text_message_parts(text, &parameters, &fds)) {
+  if (!page_channel::ascii_json_message_parts(text, &parameters, &fds)) {
     // Without a memory file the page hears of it through the reply's missing text.
     webkit_user_message_send_reply(message, webkit_user_message_new(page_channel::kCallMessage, nullptr));
     return;

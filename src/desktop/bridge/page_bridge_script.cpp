@@ -41,11 +41,15 @@ const char* page_bridge_script() {
   const largeAnswer = 1 << 20;
 
   // Each call is the JSON text of the request, its answer the JSON text of the reply: one
-  // message each way, parsed once on each side. The answer comes as its UTF-8 bytes, and the
-  // decoder makes of them a text of one byte per character wherever it can.
+  // message each way, parsed once on each side. The window writes its answers in ASCII, which
+  // arrive as a text ready to parse; an answer that is not comes as its UTF-8 bytes, which the
+  // decoder makes a text of one byte per character wherever it can.
   function carry(text) {
     return new Promise((resolve, reject) => {
-      channel(text, (ok, answer) => (ok ? resolve(decoder.decode(answer)) : reject(answer)));
+      channel(text, (ok, answer) => {
+        if (!ok) reject(answer);
+        else resolve(typeof answer === "string" ? answer : decoder.decode(answer));
+      });
     });
   }
 

@@ -1,7 +1,10 @@
 // The web-process half of the page channel: loaded by the web view from the folder the window
 // names, with the page origin and the protocol as its initialization data.
 
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
 #include <string>
 
 #include <JavaScriptCore/JSBase.h>
@@ -44,28 +47,62 @@ void finish(PendingCall* pending, bool ok, const char* text) {
   g_object_unref(value);
 }
 
-// The answer's bytes as a Uint8Array of the page, read straight into the array's own memory
-// (the engine allows no buffer of memory it does not own); null when it cannot be read. The
-// page decodes it itself: its decoder keeps a text of Latin-1 characters, all a Spanish
-// document has, at one byte per character, where the engine's own conversion of a C string
-// doubles the whole text for one accent, and every value parsed from it.
-JSCValue* answer_bytes(JSCContext* context, WebKitUserMessage* reply) {
+// Whether every byte is ASCII, a machine word at a time.
+bool all_ascii(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    high |= word;
+  }
+  for (; i < size; ++i) high |= static_cast<unsigned char>(data[i]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+// The answer for the page, null when it cannot be read. The window writes its answers in
+// ASCII, which the engine takes as a text of one byte per character straight from the
+// file's memory: no array of bytes and no decoding in the page. Any other answer goes as its
+// bytes in a Uint8Array (the engine allows no buffer of memory it does not own), which the
+// page decodes itself: its decoder keeps a text of Latin-1 characters at one byte per
+// character, where the engine's own conversion of text outside ASCII doubles the whole text.
+JSCValue* answer_value(JSCContext* context, WebKitUserMessage* reply) {
   const int fd =
       message_text_descriptor(webkit_user_message_get_parameters(reply), webkit_user_message_get_fd_list(reply));
   if (fd < 0) return nullptr;
   std::size_t size = 0;
-  JSCValue* bytes = nullptr;
+  JSCValue* value = nullptr;
   if (plain_file_size(fd, kMaxAnswerBytes, size)) {
-    bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
-    gsize length = 0;
-    auto* data = bytes ? static_cast<char*>(jsc_value_typed_array_get_data(bytes, &length)) : nullptr;
-    if (!bytes || length != size || (size > 0 && (!data || !read_file_bytes(fd, data, size)))) {
-      if (bytes) g_object_unref(bytes);
-      bytes = nullptr;
+    // A sealed file is read where it lies; any other is copied first, as it may still change.
+    void* mapped = size > 0 && text_file_sealed(fd) ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0)
+                                                    : MAP_FAILED;
+    std::string copy;
+    const char* data = nullptr;
+    if (mapped != MAP_FAILED) {
+      data = static_cast<const char*>(mapped);
+    } else if (size == 0 || read_text_file(fd, kMaxAnswerBytes, 0, copy)) {
+      size = copy.size();
+      data = copy.data();
     }
+    if (data && all_ascii(data, size)) {
+      GBytes* bytes = g_bytes_new_static(data, size);
+      value = jsc_value_new_string_from_bytes(context, bytes);
+      g_bytes_unref(bytes);
+    } else if (data) {
+      value = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
+      gsize length = 0;
+      auto* out = value ? static_cast<char*>(jsc_value_typed_array_get_data(value, &length)) : nullptr;
+      if (value && length == size && out) {
+        std::memcpy(out, data, size);
+      } else if (value) {
+        g_object_unref(value);
+        value = nullptr;
+      }
+    }
+    if (mapped != MAP_FAILED) munmap(mapped, size);
   }
   close(fd);
-  return bytes;
+  return value;
 }
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
@@ -78,9 +115,9 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     finish(pending, false, text.c_str());
     return;
   }
-  if (JSCValue* bytes = answer_bytes(jsc_value_get_context(pending->done), reply)) {
-    finish_with(pending, true, bytes);
-    g_object_unref(bytes);
+  if (JSCValue* answer = answer_value(jsc_value_get_context(pending->done), reply)) {
+    finish_with(pending, true, answer);
+    g_object_unref(answer);
   } else {
     finish(pending, false, "the window's answer could not be read");
   }
