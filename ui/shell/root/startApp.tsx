@@ -6,6 +6,7 @@ import { applyInitialTheme } from "../../data/settings/theme";
 import type { WorkspaceSnapshot } from "../../data/workspace/types";
 import { adoptSnapshot } from "../../data/workspace/workspaceStore";
 import { AppRoot } from "./AppRoot";
+import { interfaceFontReady } from "./interfaceFont";
 
 // The calls the page's entry has already sent, before this code was loaded.
 export interface StartCalls {
@@ -17,6 +18,8 @@ export interface StartCalls {
 // page in the theme's background colour, already set before the wait. Nothing else reaches the
 // workspace store before the first draw, so the answer is adopted as it comes.
 export async function startApp(calls: StartCalls): Promise<void> {
+  // Asked for first: the face loads while the answers are awaited.
+  const fontReady = interfaceFontReady();
   const settings = await calls.settings;
   applyInitialTheme(settings);
   try {
@@ -24,6 +27,7 @@ export async function startApp(calls: StartCalls): Promise<void> {
   } catch {
     // No snapshot: the first-run setup opens at its data-file step, which says what to do.
   }
+  await fontReady;
   const mount = document.getElementById("root");
   if (!mount) throw new Error("The page has no element with id root");
   createRoot(mount).render(
