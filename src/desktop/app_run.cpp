@@ -16,6 +16,7 @@
 #include "desktop/page_channel/channel_folder.hpp"
 #include "desktop/window/color_scheme.hpp"
 #include "desktop/window/context_thread.hpp"
+#include "desktop/window/drawing_mode.hpp"
 #include "desktop/window/main_window.hpp"
 #include "lib/session/lock_file.hpp"
 #include "lib/session/runtime_state.hpp"
@@ -80,6 +81,7 @@ struct ChannelFolderRemoval {
 }  // namespace
 
 int run(int argc, char** argv) {
+  choose_drawing_mode();
   // Lives until the process ends: a detached async command may still hold it at exit.
   auto* shell = new Shell();
   for (int i = 0; i < argc; ++i) shell->argv.emplace_back(argv[i]);

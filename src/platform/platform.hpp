@@ -56,6 +56,10 @@ std::optional<LocalClockTime> local_clock_time(std::chrono::system_clock::time_p
 // Local calendar time for file names such as backups: "%Y%m%d_%H%M%S" and friends.
 std::string format_local_time(std::chrono::system_clock::time_point t, const char* strftime_format);
 
+// Whether the machine offers a GPU for drawing: a render node (renderD*) in `devices`. Without
+// one, graphics libraries fall back to drawing on the CPU through a software GL rasteriser.
+bool gpu_render_node_present(const std::filesystem::path& devices = "/dev/dri");
+
 // The value of an environment variable; nullopt when it is not set (an empty value is set).
 std::optional<std::string> environment_variable(const char* name);
 

@@ -117,3 +117,16 @@ TEST(RunFolder, RemovalTakesTheFolderWholeAndLeavesWhatItsLinksPointAt) {
   EXPECT_EQ(read_file(dir / "outside" / "kept"), "kept");
   EXPECT_TRUE(tessel::platform::remove_folder_tree(run)) << "a folder already gone is no failure";
 }
+
+TEST(GpuRenderNode, OnlyARenderNodeCountsAsAGpu) {
+  TempDir dir;
+  fs::create_directories(dir / "display-only");
+  write_file(dir / "display-only" / "card0", "");
+  fs::create_directories(dir / "gpu");
+  write_file(dir / "gpu" / "card0", "");
+  write_file(dir / "gpu" / "renderD128", "");
+  EXPECT_FALSE(tessel::platform::gpu_render_node_present(dir / "display-only"));
+  EXPECT_TRUE(tessel::platform::gpu_render_node_present(dir / "gpu"));
+  EXPECT_FALSE(tessel::platform::gpu_render_node_present(dir / "none"));  // no such folder
+  EXPECT_FALSE(tessel::platform::gpu_render_node_present(dir / "gpu" / "card0"));  // not a folder
+}
