@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <sys/mman.h>
-#include <string>
 
 #include <JavaScriptCore/JSBase.h>
 #include <webkit2/webkit-web-extension.h>
