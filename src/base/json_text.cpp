@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/text.hpp"
+
 namespace tessel {
 
 namespace {
@@ -147,6 +149,41 @@ std::string json_text_string(std::string_view text) {
   JsonText writer;
   writer.string(text);
   return writer.take();
+}
+
+bool write_json_as_ascii(std::string_view json, const std::function<bool(std::string_view)>& write) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  constexpr std::size_t kPiece = 256 * 1024;
+  std::string out;
+  out.reserve(kPiece + 16);
+  const auto escape = [&out](char32_t unit) {
+    const char e[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
+    out.append(e, 6);
+  };
+  const auto* bytes = reinterpret_cast<const unsigned char*>(json.data());
+  std::size_t i = 0;
+  while (i < json.size()) {
+    std::size_t run = i;
+    while (run < json.size() && bytes[run] < 0x80 && run - i < kPiece) ++run;
+    out.append(json.data() + i, run - i);
+    i = run;
+    if (i < json.size() && bytes[i] >= 0x80) {
+      std::size_t length = 1;  // a malformed sequence leaves it so: its first byte is replaced
+      const char32_t code = decode_utf8_at(json, i, length).value_or(0xFFFD);
+      if (code > 0xFFFF) {
+        escape(0xD800 + ((code - 0x10000) >> 10));
+        escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+      } else {
+        escape(code);
+      }
+      i += length;
+    }
+    if (out.size() >= kPiece) {
+      if (!write(out)) return false;
+      out.clear();
+    }
+  }
+  return out.empty() || write(out);
 }
 
 }  // namespace tessel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,13 @@ class JsonText {
  private:
   std::string out_;
 };
+
+// The JSON text `json` with every character outside ASCII written as its \u escape (two, as a
+// surrogate pair, above U+FFFF): the same JSON value in a text of one byte per character. Outside
+// ASCII a JSON text can only hold characters inside its strings, where an escape means the
+// character itself. A byte that begins no valid UTF-8 sequence is written as U+FFFD. The text
+// is handed to `write` in pieces; false as soon as `write` is.
+bool write_json_as_ascii(std::string_view json, const std::function<bool(std::string_view)>& write);
 
 // One text as a JSON string, quotes included.
 std::string json_text_string(std::string_view text);

@@ -28,8 +28,9 @@ bool is_unicode_space(char32_t c) {
   }
 }
 
-// Decodes one UTF-8 sequence at text[i]; nullopt for a malformed one.
-std::optional<char32_t> decode_at(std::string_view text, std::size_t i, std::size_t& len) {
+}  // namespace
+
+std::optional<char32_t> decode_utf8_at(std::string_view text, std::size_t i, std::size_t& len) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char b0 = byte(i);
   if (b0 < 0x80) {
@@ -63,8 +64,6 @@ std::optional<char32_t> decode_at(std::string_view text, std::size_t i, std::siz
   return cp;
 }
 
-}  // namespace
-
 bool is_valid_utf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
@@ -85,7 +84,7 @@ bool is_valid_utf8(std::string_view text) {
       continue;
     }
     const auto at = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(text.data()));
-    if (!decode_at(text, at, len)) return false;
+    if (!decode_utf8_at(text, at, len)) return false;
     p += len;
   }
   return true;
@@ -96,7 +95,7 @@ std::string utf8_or_replacement(std::string_view bytes) {
   out.reserve(bytes.size());
   std::size_t i = 0, len = 0;
   while (i < bytes.size()) {
-    if (decode_at(bytes, i, len)) {
+    if (decode_utf8_at(bytes, i, len)) {
       out.append(bytes.substr(i, len));
       i += len;
     } else {
@@ -110,7 +109,7 @@ std::string utf8_or_replacement(std::string_view bytes) {
 std::string_view trim_unicode_space(std::string_view text) {
   std::size_t begin = 0, len = 0;
   while (begin < text.size()) {
-    auto c = decode_at(text, begin, len);
+    auto c = decode_utf8_at(text, begin, len);
     if (!c || !is_unicode_space(*c)) break;
     begin += len;
   }
@@ -119,7 +118,7 @@ std::string_view trim_unicode_space(std::string_view text) {
     // Step back to the start of the last sequence.
     std::size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    auto c = decode_at(text, start, len);
+    auto c = decode_utf8_at(text, start, len);
     if (!c || start + len != end || !is_unicode_space(*c)) break;
     end = start;
   }

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "desktop/page_channel/answer_file.hpp"
 #include "desktop/page_channel/text_file.hpp"
 
 namespace tessel::page_channel {
@@ -20,7 +21,10 @@ TEST(PageChannelText, TextTravelsWholeThroughAMessagesDescriptor) {
   text += std::string(3 << 20, 'a');  // megabytes, as a document's save call
   GVariant* parameters = nullptr;
   GUnixFDList* fds = nullptr;
-  ASSERT_TRUE(text_message_parts(text, &parameters, &fds));
+  const int written = new_text_file();
+  ASSERT_GE(written, 0);
+  ASSERT_TRUE(append_text(written, text));
+  file_message_parts(written, &parameters, &fds);
   std::string read;
   ASSERT_TRUE(text_of_message(parameters, fds, text.size(), 64, read));
   EXPECT_EQ(read, text);

@@ -7,6 +7,7 @@
 #include "config/permissions.hpp"
 #include "desktop/bridge/page_bridge_script.hpp"
 #include "desktop/commands/shell_commands.hpp"
+#include "desktop/page_channel/answer_file.hpp"
 #include "desktop/page_channel/page_channel.hpp"
 #include "desktop/page_channel/text_file.hpp"
 #include "desktop/window/main_thread.hpp"

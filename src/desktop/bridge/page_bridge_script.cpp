@@ -35,21 +35,15 @@ const char* page_bridge_script() {
   delete window[channelName];
   if (window.__TESSEL__ || window.top !== window || location.origin !== origin) return;
   const listeners = new Map();
-  const decoder = new TextDecoder();
   const dropped = typeof channel === "function" && typeof channel.dropped === "function" ? channel.dropped : undefined;
   // From this length on, an answer's bytes and text are worth collecting as soon as it is parsed.
   const largeAnswer = 1 << 20;
 
   // Each call is the JSON text of the request, its answer the JSON text of the reply: one
-  // message each way, parsed once on each side. The window writes its answers in ASCII, which
-  // arrive as a text ready to parse; an answer that is not comes as its UTF-8 bytes, which the
-  // decoder makes a text of one byte per character wherever it can.
+  // message each way, parsed once on each side.
   function carry(text) {
     return new Promise((resolve, reject) => {
-      channel(text, (ok, answer) => {
-        if (!ok) reject(answer);
-        else resolve(typeof answer === "string" ? answer : decoder.decode(answer));
-      });
+      channel(text, (ok, answer) => (ok ? resolve(answer) : reject(answer)));
     });
   }
 

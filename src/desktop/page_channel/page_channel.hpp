@@ -15,7 +15,7 @@ inline constexpr const char* kModuleFile = "libtessel-page-channel.so";
 
 // Bumped whenever the message or the page function changes: an extension left from another
 // build of the program gives the page no channel at all instead of a wrong one.
-inline constexpr int kProtocol = 4;
+inline constexpr int kProtocol = 5;
 
 // The message a call travels in: its parameters a handle (GVariant "h") to the memory file
 // holding the call's JSON text (text_file.hpp); the reply's, a handle to the answer's.
@@ -25,8 +25,8 @@ inline constexpr const char* kCallMessage = "tessel.call";
 inline constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 31;
 
 // The function the extension puts on the window of our page's main frame, and only there:
-// channel(call, done) calls done(true, answerBytes), the answer's UTF-8 text as a
-// Uint8Array, or done(false, errorText) when the call could not travel. The call is its JSON
+// channel(call, done) calls done(true, answerText), the answer's JSON text (in ASCII), or
+// done(false, errorText) when the call could not travel. The call is its JSON
 // text, or that text in parts, in order: texts, and Uint8Arrays of UTF-8 bytes, which travel
 // as they are (a page that keeps the bytes of a part it sends again converts nothing). The
 // page's bridge script takes it and removes the name.

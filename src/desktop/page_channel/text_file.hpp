@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include <gio/gunixfdlist.h>
-#include <sys/mman.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,73 +43,6 @@ inline bool append_text(int fd, std::string_view text) {
     done += static_cast<std::size_t>(wrote);
   }
   return true;
-}
-
-// Appends the JSON text `text` with every character outside ASCII written as its \u escape
-// (two, as a surrogate pair, above U+FFFF): the same JSON value in a text of one byte per
-// character however it is read. Outside ASCII a JSON text can only hold characters inside its
-// strings, where an escape means the character itself. A byte that begins no valid UTF-8
-// sequence is written as U+FFFD. False when it could not be written whole.
-inline bool append_ascii_json(int fd, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  constexpr std::size_t kFlushAt = 256 * 1024;
-  std::string out;
-  out.reserve(kFlushAt + 4096);
-  const auto escape = [&out](unsigned unit) {
-    const char e[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
-    out.append(e, 6);
-  };
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size) {
-    std::size_t run = i;
-    while (run < size && bytes[run] < 0x80 && run - i < kFlushAt) ++run;
-    out.append(text.data() + i, run - i);
-    i = run;
-    if (i < size && bytes[i] >= 0x80) {
-      const unsigned char lead = bytes[i];
-      const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-      unsigned code = 0xFFFD;
-      std::size_t used = 1;
-      if (length > 0 && i + length <= size) {
-        unsigned c = lead & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
-        bool valid = true;
-        for (std::size_t k = 1; k < length; ++k) {
-          valid = valid && (bytes[i + k] & 0xC0) == 0x80;
-          c = (c << 6) | (bytes[i + k] & 0x3Fu);
-        }
-        const bool shortest = length == 2 || (length == 3 && c >= 0x800) || (length == 4 && c >= 0x10000);
-        if (valid && shortest && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF) {
-          code = c;
-          used = length;
-        }
-      }
-      if (code > 0xFFFF) {
-        escape(0xD800 + ((code - 0x10000) >> 10));
-        escape(0xDC00 + ((code - 0x10000) & 0x3FF));
-      } else {
-        escape(code);
-      }
-      i += used;
-    }
-    if (out.size() >= kFlushAt) {
-      if (!append_text(fd, out)) return false;
-      out.clear();
-    }
-  }
-  return out.empty() || append_text(fd, out);
-}
-
-// A new memory file holding `text`, or -1.
-inline int text_file_of(std::string_view text) {
-  const int fd = new_text_file();
-  if (fd < 0) return -1;
-  if (!append_text(fd, text)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 // The size of the plain file `fd`, or false when it is something else (a pipe, a device or a
@@ -160,28 +93,6 @@ inline int message_text_descriptor(GVariant* parameters, GUnixFDList* fds) {
 inline void file_message_parts(int fd, GVariant** parameters, GUnixFDList** fds) {
   *fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
   *parameters = g_variant_ref_sink(g_variant_new_handle(0));
-}
-
-// A message's parameters and descriptors carrying the JSON text `text` in ASCII, as
-// append_ascii_json writes it; false when no memory file could be made. The caller owns both.
-inline bool ascii_json_message_parts(std::string_view text, GVariant** parameters, GUnixFDList** fds) {
-  const int fd = new_text_file();
-  if (fd < 0) return false;
-  if (!append_ascii_json(fd, text) || !seal_text_file(fd)) {
-    close(fd);
-    return false;
-  }
-  file_message_parts(fd, parameters, fds);
-  return true;
-}
-
-// A message's parameters and descriptors carrying `text`; false when no memory file could be
-// made. The caller owns both.
-inline bool text_message_parts(std::string_view text, GVariant** parameters, GUnixFDList** fds) {
-  const int fd = text_file_of(text);
-  if (fd < 0) return false;
-  file_message_parts(fd, parameters, fds);
-  return true;
 }
 
 // The text a message's parameters and descriptors carry, as read_text_file reads it.

@@ -60,46 +60,28 @@ bool all_ascii(const char* data, std::size_t size) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
-// The answer for the page, null when it cannot be read. The window writes its answers in
-// ASCII, which the engine takes as a text of one byte per character straight from the
-// file's memory: no array of bytes and no decoding in the page. Any other answer goes as its
-// bytes in a Uint8Array (the engine allows no buffer of memory it does not own), which the
-// page decodes itself: its decoder keeps a text of Latin-1 characters at one byte per
-// character, where the engine's own conversion of text outside ASCII doubles the whole text.
-JSCValue* answer_value(JSCContext* context, WebKitUserMessage* reply) {
+// The answer for the page as a text, null when it cannot be read. The window writes its
+// answers in ASCII into a memory file sealed against any change (answer_file.hpp): such a file
+// is read where it lies, and the engine takes an ASCII text at one byte per character. Anything
+// else is refused.
+JSCValue* answer_text(JSCContext* context, WebKitUserMessage* reply) {
   const int fd =
       message_text_descriptor(webkit_user_message_get_parameters(reply), webkit_user_message_get_fd_list(reply));
   if (fd < 0) return nullptr;
   std::size_t size = 0;
   JSCValue* value = nullptr;
-  if (plain_file_size(fd, kMaxAnswerBytes, size)) {
-    // A sealed file is read where it lies; any other is copied first, as it may still change.
-    void* mapped = size > 0 && text_file_sealed(fd) ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0)
-                                                    : MAP_FAILED;
-    std::string copy;
-    const char* data = nullptr;
-    if (mapped != MAP_FAILED) {
-      data = static_cast<const char*>(mapped);
-    } else if (size == 0 || read_text_file(fd, kMaxAnswerBytes, 0, copy)) {
-      size = copy.size();
-      data = copy.data();
-    }
-    if (data && all_ascii(data, size)) {
-      GBytes* bytes = g_bytes_new_static(data, size);
-      value = jsc_value_new_string_from_bytes(context, bytes);
-      g_bytes_unref(bytes);
-    } else if (data) {
-      value = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
-      gsize length = 0;
-      auto* out = value ? static_cast<char*>(jsc_value_typed_array_get_data(value, &length)) : nullptr;
-      if (value && length == size && out) {
-        std::memcpy(out, data, size);
-      } else if (value) {
-        g_object_unref(value);
-        value = nullptr;
+  if (plain_file_size(fd, kMaxAnswerBytes, size) && text_file_sealed(fd)) {
+    if (size == 0) {
+      value = jsc_value_new_string(context, "");
+    } else if (void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0); mapped != MAP_FAILED) {
+      const auto* data = static_cast<const char*>(mapped);
+      if (all_ascii(data, size)) {
+        GBytes* bytes = g_bytes_new_static(data, size);
+        value = jsc_value_new_string_from_bytes(context, bytes);
+        g_bytes_unref(bytes);
       }
+      munmap(mapped, size);
     }
-    if (mapped != MAP_FAILED) munmap(mapped, size);
   }
   close(fd);
   return value;
@@ -115,7 +97,7 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     finish(pending, false, text.c_str());
     return;
   }
-  if (JSCValue* answer = answer_value(jsc_value_get_context(pending->done), reply)) {
+  if (JSCValue* answer = answer_text(jsc_value_get_context(pending->done), reply)) {
     finish_with(pending, true, answer);
     g_object_unref(answer);
   } else {
