@@ -11,15 +11,11 @@ export function interfaceFontReady(): Promise<void> {
   if (!fonts || typeof fonts.load !== "function") return Promise.resolve();
   return new Promise<void>((resolve) => {
     const timer = setTimeout(resolve, longestWaitMs);
-    fonts.load(interfaceFace).then(
-      () => {
-        clearTimeout(timer);
-        resolve();
-      },
-      () => {
-        clearTimeout(timer);
-        resolve();
-      },
-    );
+    // Loaded or failed, the wait is over either way.
+    const settle = () => {
+      clearTimeout(timer);
+      resolve();
+    };
+    fonts.load(interfaceFace).then(settle, settle);
   });
 }
