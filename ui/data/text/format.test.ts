@@ -21,7 +21,20 @@ describe("formatDate", () => {
     ["2026-01-05T23:30:00", "es", "05/01/2026"],
     ["2026-01-06T02:00:00.000Z", "es", "05/01/2026"],
     ["not a date", "en", emptyMark],
-  ] as const)("%s in %s gives %s", (value, locale, expected) => {
+    // A year and month, or a year alone, is a date: the first day of that span, in local time.
+    ["2026-01", "es", "01/01/2026"],
+    ["2026-03", "en", "01/03/2026"],
+    ["2026", "es", "01/01/2026"],
+    ["2026-13", "es", emptyMark],
+    ["2026-00", "es", emptyMark],
+    // Only the value itself: text around it makes it no date.
+    [" 2026-01-05 ", "es", emptyMark],
+    ["2026-01-05 ", "es", emptyMark],
+    [" 2026-01-05T10:00:00", "es", emptyMark],
+    [" 2026", "es", emptyMark],
+    ["2026-01T10:00", "es", emptyMark],
+    ["2026-01-05Z", "es", emptyMark],
+  ] as const)("%j in %s gives %s", (value, locale, expected) => {
     expect(formatDate(value, locale)).toBe(expected);
   });
 

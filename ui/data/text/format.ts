@@ -4,8 +4,10 @@ import { getCurrentLocale, getLocaleTag, type Locale } from "./i18n";
 export const emptyMark = "--";
 
 const calendarDate = /^(\d{4})-(\d{2})-(\d{2})$/;
+// A year, a year and month, or a whole date, optionally followed (after a whole date only) by a
+// time and a zone.
 const isoDateTime =
-  /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?(Z|z|[+-]\d{2}(?::?\d{2})?)?$/;
+  /^(\d{4})(?:-(\d{2})(?:-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?(Z|z|[+-]\d{2}(?::?\d{2})?)?)?)?)?$/;
 
 // A YYYY-MM-DD text is a calendar day at local midnight, so the day never shifts with the
 // time zone; an impossible day (30 February) is invalid rather than rolled over.
@@ -24,14 +26,14 @@ function localDate(y: number, mo: number, d: number, h = 0, mi = 0, s = 0, ms = 
   return date;
 }
 
-// Any other text is read as an ISO 8601 date or date-time; without a zone it is local time.
+// Any other text is read as an ISO 8601 date or date-time; without a zone it is local time. A
+// year alone, or a year and month, is the first day of that span; anything around the value
+// makes it no date.
 function parseIsoDateTime(text: string): Date {
-  const m = isoDateTime.exec(text.trim());
+  const m = isoDateTime.exec(text);
   if (!m) return new Date(Number.NaN);
-  const [y, mo, d] = [Number(m[1]), Number(m[2]), Number(m[3])];
-  if (m[4] === undefined) {
-    return m[8] === undefined ? localDate(y, mo, d) : new Date(Number.NaN);
-  }
+  const [y, mo, d] = [Number(m[1]), m[2] ? Number(m[2]) : 1, m[3] ? Number(m[3]) : 1];
+  if (m[4] === undefined) return localDate(y, mo, d);
   const [h, mi, s] = [Number(m[4]), Number(m[5]), m[6] ? Number(m[6]) : 0];
   if (h > 23 || mi > 59 || s > 59) return new Date(Number.NaN);
   const ms = m[7] ? Number(m[7].slice(0, 3).padEnd(3, "0")) : 0;
