@@ -29,7 +29,7 @@ const muted = "#6B7280";
 const rule = "#E5E7EB";
 
 // Minimum height of a task row: 52 characters an estimated line, 10 pt a line plus 12, at least 30.
-export function projectTaskRowMinHeight(notes: string): number {
+export function taskRowMinHeight(notes: string): number {
   return Math.max(30, noteLineCount(notes, 52) * 10 + 12);
 }
 
@@ -107,7 +107,7 @@ function estimateRowHeight(row: PreparedRow): number {
     pill,
     textHeight(row.notes, columnWidth(41, 0), { size: 8, lineHeight: 1.3 }),
   );
-  return Math.max(projectTaskRowMinHeight(row.notes), content + 17) + 0.5;
+  return Math.max(taskRowMinHeight(row.notes), content + 17) + 0.5;
 }
 
 // Header, title block and project data of the first page.
@@ -146,7 +146,7 @@ function TaskRow({ row, dateText }: { row: PreparedRow; dateText: (value: string
   const tone = sheetStatusTones[status];
   const days = Number.isFinite(Number(task.durationDays)) ? String(Math.round(Number(task.durationDays))) : "0";
   return (
-    <View style={[styles.row, { minHeight: projectTaskRowMinHeight(notes) }]}>
+    <View style={[styles.row, { minHeight: taskRowMinHeight(notes) }]}>
       <Text style={[styles.cellText, cellStyle(titleColumn)]}>{task.title ?? ""}</Text>
       <Text style={[styles.cellText, cellStyle(startColumn)]}>{dateText(task.startDateISO)}</Text>
       <Text style={[styles.cellText, cellStyle(endColumn)]}>{dateText(task.endDateISO)}</Text>

@@ -3,7 +3,7 @@ import { budgetReference, budgetTotals, formatEuro, twoDecimals } from "./budget
 import { badgeColors, badgeFontSizes, cutName, monthGrid } from "./calendarGrid";
 import { readHexColor, textOnColor } from "./colors";
 import { documentToday, fileDateStamp, safeFileNamePart } from "./fileNames";
-import { projectTaskRowMinHeight } from "./ProjectPDF";
+import { taskRowMinHeight } from "./ProjectPDF";
 import { reportTaskRowMinHeight } from "./EmployeeReportPDF";
 import { formatDimensions, projectTaskStatusKey, reportTaskStatusKey } from "./textRules";
 import { setCurrentLocale } from "../data/text/i18n";
@@ -40,10 +40,10 @@ describe("text rules", () => {
   });
 
   it("estimates row heights from the notes", () => {
-    expect(projectTaskRowMinHeight("-")).toBe(30);
-    expect(projectTaskRowMinHeight("x".repeat(60))).toBe(32);
-    expect(projectTaskRowMinHeight(`${"a".repeat(10)}\r\n\r\n${"b".repeat(110)}`)).toBe(62);
-    expect(projectTaskRowMinHeight("x".repeat(200))).toBe(52);
+    expect(taskRowMinHeight("-")).toBe(30);
+    expect(taskRowMinHeight("x".repeat(60))).toBe(32);
+    expect(taskRowMinHeight(`${"a".repeat(10)}\r\n\r\n${"b".repeat(110)}`)).toBe(62);
+    expect(taskRowMinHeight("x".repeat(200))).toBe(52);
     expect(reportTaskRowMinHeight("x".repeat(68))).toBe(24);
     expect(reportTaskRowMinHeight("x".repeat(69))).toBe(27);
     expect(reportTaskRowMinHeight("abcdefghij\nabcdefghij\nabcdefghij")).toBe(35.5);

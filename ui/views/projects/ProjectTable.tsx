@@ -65,18 +65,16 @@ export function ProjectTable(props: ProjectTableProps) {
   const view = useRowWindow(rows.length, firstRowGuess, "tr[data-testid]");
   const columns = 6 + (onToggleAll ? 1 : 0) + (allowReorder ? 1 : 0);
 
-  // The row callbacks stay the same across renders so that unchanged rows are not drawn again.
+  // The row callbacks stay the same across renders so that unchanged rows are not drawn again;
+  // the lookups change only when the names they give may have changed.
   const live = useRef(props);
   live.current = props;
-  const actions = useMemo<RowActions>(
+  const callbacks = useMemo(
     () => ({
-      getClientName: (id) => live.current.getClientName(id),
-      renderResponsible: (id) => live.current.renderResponsible(id),
-      normalizeHexColor: (value) => live.current.normalizeHexColor(value),
-      onToggle: (id) => live.current.onToggle?.(id),
-      onOpenProject: (id) => live.current.onOpenProject(id),
-      onEditProject: (project) => live.current.onEditProject(project),
-      onDeleteProject: (id) => live.current.onDeleteProject(id),
+      onToggle: (id: string) => live.current.onToggle?.(id),
+      onOpenProject: (id: string) => live.current.onOpenProject(id),
+      onEditProject: (project: Project) => live.current.onEditProject(project),
+      onDeleteProject: (id: string) => live.current.onDeleteProject(id),
     }),
     [],
   );
@@ -111,13 +109,17 @@ export function ProjectTable(props: ProjectTableProps) {
             <ProjectRow
               key={project.id}
               project={project}
+              getClientName={props.getClientName}
+              renderResponsible={props.renderResponsible}
+              normalizeHexColor={props.normalizeHexColor}
               allowReorder={allowReorder}
-              selectable={!!onToggle}
               isSelected={selectedIds?.has(project.id) ?? false}
+              onToggle={onToggle ? callbacks.onToggle : undefined}
+              onOpenProject={callbacks.onOpenProject}
+              onEditProject={callbacks.onEditProject}
+              onDeleteProject={callbacks.onDeleteProject}
               labels={labels}
-              actions={actions}
               drag={drag}
-              lookupsVersion={props.getClientName}
             />
           ))}
           {view.end < rows.length ? (
@@ -131,41 +133,40 @@ export function ProjectTable(props: ProjectTableProps) {
   );
 }
 
-interface RowActions {
+export interface ProjectRowProps {
+  project: Project;
   getClientName: (clientId: string) => string;
   renderResponsible: (assignedTo: string | null) => ReactNode;
   normalizeHexColor: (value: string) => string;
-  onToggle: (id: string) => void;
+  allowReorder: boolean;
+  isSelected: boolean;
+  // Without it the row has no checkbox.
+  onToggle?: (id: string) => void;
   onOpenProject: (id: string) => void;
   onEditProject: (project: Project) => void;
   onDeleteProject: (id: string) => void;
-}
-
-interface ProjectRowProps {
-  project: Project;
-  allowReorder: boolean;
-  selectable: boolean;
-  isSelected: boolean;
   labels: ProjectTableText;
-  actions: RowActions;
   drag: RowDrag;
-  // Changes when the names the row shows may have changed.
-  lookupsVersion: unknown;
 }
 
 const stop = (event: { stopPropagation: () => void }) => event.stopPropagation();
 
 export const ProjectRow = memo(function ProjectRow({
   project,
+  getClientName,
+  renderResponsible,
+  normalizeHexColor,
   allowReorder,
-  selectable,
   isSelected,
+  onToggle,
+  onOpenProject,
+  onEditProject,
+  onDeleteProject,
   labels,
-  actions,
   drag,
 }: ProjectRowProps) {
   const { formatDate } = useApp();
-  const clientName = actions.getClientName(project.clientId);
+  const clientName = getClientName(project.clientId);
   const statusLabel = labels.statusLabels[project.status] ?? project.status;
   return (
     <tr
@@ -180,12 +181,12 @@ export const ProjectRow = memo(function ProjectRow({
         "data-[dragging=true]:shadow-[0_18px_40px_rgba(0,0,0,0.18)] data-[dragging=true]:transition-none",
       )}
       onClick={() => {
-        if (!drag.justDropped()) actions.onOpenProject(project.id);
+        if (!drag.justDropped()) onOpenProject(project.id);
       }}
     >
-      {selectable ? (
+      {onToggle ? (
         <td className="w-11 px-3 py-3" onClick={stop}>
-          <Checkbox checked={isSelected} onCheckedChange={() => actions.onToggle(project.id)} aria-label={project.name} />
+          <Checkbox checked={isSelected} onCheckedChange={() => onToggle(project.id)} aria-label={project.name} />
         </td>
       ) : null}
       {allowReorder ? (
@@ -205,7 +206,7 @@ export const ProjectRow = memo(function ProjectRow({
         <div className="flex min-w-0 items-center gap-2.5">
           <span
             className="h-3 w-3 shrink-0 rounded-[3px] border border-black/10"
-            style={{ backgroundColor: actions.normalizeHexColor(project.colorHex) }}
+            style={{ backgroundColor: normalizeHexColor(project.colorHex) }}
           />
           <span className="truncate text-[15px] font-medium" data-testid="project-name">
             {project.name}
@@ -214,7 +215,7 @@ export const ProjectRow = memo(function ProjectRow({
         <div className="truncate pl-[22px] text-xs text-muted-foreground md:hidden">{clientName}</div>
       </td>
       <td className="px-3 py-3">{clientName || labels.empty}</td>
-      <td className="hidden px-3 py-3 lg:table-cell">{actions.renderResponsible(project.assignedTo)}</td>
+      <td className="hidden px-3 py-3 lg:table-cell">{renderResponsible(project.assignedTo)}</td>
       <td className="hidden whitespace-nowrap px-3 py-3 md:table-cell">{formatDate(project.startDateISO)}</td>
       <td className="hidden whitespace-nowrap px-3 py-3 md:table-cell">{formatDate(project.deliveryDateISO)}</td>
       <td className="hidden px-3 py-3 md:table-cell">
@@ -225,8 +226,8 @@ export const ProjectRow = memo(function ProjectRow({
           label={project.name}
           editLabel={labels.edit}
           deleteLabel={labels.delete}
-          onEdit={() => actions.onEditProject(project)}
-          onDelete={() => actions.onDeleteProject(project.id)}
+          onEdit={() => onEditProject(project)}
+          onDelete={() => onDeleteProject(project.id)}
         />
       </td>
     </tr>

@@ -14,7 +14,7 @@ import type { TableTexts } from "./taskTexts";
 // only the rows in view.
 export const rowHeight = 56;
 
-export type TaskRowLabels = TableTexts & { edit: string; delete: string; reorderLabel: (title: string) => string };
+export type TaskRowLabels = TableTexts & { edit: string; delete: string };
 
 export interface TaskRowProps {
   task: Task;
@@ -93,7 +93,7 @@ function TaskRowView({
           <button
             ref={drag?.handleRef}
             type="button"
-            aria-label={labels.reorderLabel(task.title)}
+            aria-label={labels.reorder(task.title)}
             className="flex h-8 w-8 cursor-grab touch-none items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-foreground active:cursor-grabbing"
             onClick={stop}
             {...drag?.handleProps}

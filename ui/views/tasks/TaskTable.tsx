@@ -76,10 +76,10 @@ export function TaskTable({
 }: TaskTableProps) {
   const { locale, t } = useApp();
   const wide = useSyncExternalStore(subscribeWide, isWide, () => true);
-  const labels = useMemo<TaskRowLabels>(() => {
-    const texts = tableTexts(locale);
-    return { ...texts, edit: t("common.edit"), delete: t("common.delete"), reorderLabel: (title: string) => `${texts.reorder} ${title}` };
-  }, [locale, t]);
+  const labels = useMemo<TaskRowLabels>(
+    () => ({ ...tableTexts(locale), edit: t("common.edit"), delete: t("common.delete") }),
+    [locale, t],
+  );
 
   // The shown list follows the page's list; a drop changes only this copy until the page hands
   // the saved list (or the save fails and the page's list comes back).

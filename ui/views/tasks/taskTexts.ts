@@ -65,7 +65,7 @@ const table = {
     pending: "Pendiente",
     inProgress: "En curso",
     completed: "Finalizada",
-    reorder: "Reordenar tarea",
+    reorder: (title: string) => `Reordenar tarea ${title}`,
     actions: "Acciones",
   },
   en: {
@@ -80,7 +80,7 @@ const table = {
     pending: "Pending",
     inProgress: "In progress",
     completed: "Completed",
-    reorder: "Reorder task",
+    reorder: (title: string) => `Reorder task ${title}`,
     actions: "Actions",
   },
 };
