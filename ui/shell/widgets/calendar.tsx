@@ -56,9 +56,11 @@ export function Calendar({ className, classNames, locale, ...props }: CalendarPr
         dropdowns: "flex w-full items-center justify-center gap-2",
         months_dropdown: "min-w-[9.5rem]",
         years_dropdown: "min-w-[6.5rem]",
-        nav: "absolute inset-x-0 top-1 flex items-center justify-between",
-        button_previous: cn(buttonClasses("outline"), "h-7 w-7 bg-transparent p-0 opacity-60 hover:opacity-100"),
-        button_next: cn(buttonClasses("outline"), "h-7 w-7 bg-transparent p-0 opacity-60 hover:opacity-100"),
+        // The bar spans the caption to put its buttons at both ends; only the buttons take the
+        // pointer, so the month and year lists between them can be opened.
+        nav: "pointer-events-none absolute inset-x-0 top-1 flex items-center justify-between",
+        button_previous: cn(buttonClasses("outline"), "pointer-events-auto h-7 w-7 bg-transparent p-0 opacity-60 hover:opacity-100"),
+        button_next: cn(buttonClasses("outline"), "pointer-events-auto h-7 w-7 bg-transparent p-0 opacity-60 hover:opacity-100"),
         month_grid: "w-full border-collapse",
         weekdays: "flex",
         weekday: "w-9 text-[0.8rem] font-normal text-muted-foreground",
