@@ -90,8 +90,8 @@ export function ProjectTable(props: ProjectTableProps) {
               </th>
             ) : null}
             {allowReorder ? <th className="w-11 px-1 py-3" /> : null}
-            <th className={headCell}>{labels.project}</th>
-            <th className={headCell}>{labels.client}</th>
+            <th className={cn(headCell, "w-[38%]")}>{labels.project}</th>
+            <th className={cn(headCell, "w-[22%]")}>{labels.client}</th>
             <th className={cn(headCell, "hidden lg:table-cell")}>{labels.responsible}</th>
             <th className={cn(headCell, "hidden md:table-cell")}>{labels.start}</th>
             <th className={cn(headCell, "hidden md:table-cell")}>{labels.delivery}</th>
@@ -214,7 +214,9 @@ export const ProjectRow = memo(function ProjectRow({
         </div>
         <div className="truncate pl-[22px] text-xs text-muted-foreground md:hidden">{clientName}</div>
       </td>
-      <td className="px-3 py-3">{clientName || labels.empty}</td>
+      <td className="max-w-0 px-3 py-3">
+        <div className="truncate">{clientName || labels.empty}</div>
+      </td>
       <td className="hidden px-3 py-3 lg:table-cell">{renderResponsible(project.assignedTo)}</td>
       <td className="hidden whitespace-nowrap px-3 py-3 md:table-cell">{formatDate(project.startDateISO)}</td>
       <td className="hidden whitespace-nowrap px-3 py-3 md:table-cell">{formatDate(project.deliveryDateISO)}</td>
