@@ -201,8 +201,13 @@ test("the projects table gives the project's name the widest column", async (t) 
       const heads = [...document.querySelectorAll('[data-testid="project-table"] thead th')];
       if (!heads.length) return null;
       const width = (text) => heads.find((th) => th.textContent === text)?.getBoundingClientRect().width;
-      return { project: width("Proyecto"), client: width("Cliente"), name: document.querySelector('[data-testid="project-name"]').getBoundingClientRect().width };
+      return {
+        project: width("Proyecto"), client: width("Cliente"), name: document.querySelector('[data-testid="project-name"]').getBoundingClientRect().width,
+        // Selection, handle and actions.
+        fixed: [heads[0], heads[1], heads.at(-1)].map((th) => Math.round(th.getBoundingClientRect().width)),
+      };
     });
+    assert.deepEqual(widths.fixed, [44, 44, 60]);
     assert.ok(widths.project > widths.client, JSON.stringify(widths));
     assert.ok(widths.name >= 300, JSON.stringify(widths));
   }, { dataHome: dataHome() });

@@ -30,6 +30,10 @@ export interface ProjectTableProps {
 // Rows are one line each; their height is measured on the first drawn row.
 const firstRowGuess = 57;
 
+// The fixed columns (selection and handle 44 px, actions 60 px) are exactly as wide as their
+// content and padding, so they keep their width when the window is narrow; the project's name
+// and the client's share most of the rest, the name the larger part, and both are cut with an
+// ellipsis rather than wrapped.
 const headCell = "px-3 py-3 text-left text-xs font-semibold uppercase tracking-[0.18em] text-muted-foreground";
 
 export function ProjectTable(props: ProjectTableProps) {
@@ -85,18 +89,18 @@ export function ProjectTable(props: ProjectTableProps) {
         <thead>
           <tr className="border-b bg-muted/40">
             {onToggleAll ? (
-              <th className="w-11 px-3 py-3">
+              <th className="w-11 px-3.5 py-3">
                 <Checkbox checked={isAllSelected} onCheckedChange={() => onToggleAll()} aria-label={selectAllLabel} />
               </th>
             ) : null}
-            {allowReorder ? <th className="w-11 px-1 py-3" /> : null}
+            {allowReorder ? <th className="w-11 px-1.5 py-3" /> : null}
             <th className={cn(headCell, "w-[38%]")}>{labels.project}</th>
             <th className={cn(headCell, "w-[22%]")}>{labels.client}</th>
             <th className={cn(headCell, "hidden lg:table-cell")}>{labels.responsible}</th>
             <th className={cn(headCell, "hidden md:table-cell")}>{labels.start}</th>
             <th className={cn(headCell, "hidden md:table-cell")}>{labels.delivery}</th>
             <th className={cn(headCell, "hidden md:table-cell")}>{labels.status}</th>
-            <th className="w-[60px] px-2 py-3" />
+            <th className="w-[60px] px-3 py-3" />
           </tr>
         </thead>
         <tbody ref={view.bodyRef}>
@@ -185,12 +189,12 @@ export const ProjectRow = memo(function ProjectRow({
       }}
     >
       {onToggle ? (
-        <td className="w-11 px-3 py-3" onClick={stop}>
+        <td className="w-11 px-3.5 py-3" onClick={stop}>
           <Checkbox checked={isSelected} onCheckedChange={() => onToggle(project.id)} aria-label={project.name} />
         </td>
       ) : null}
       {allowReorder ? (
-        <td className="w-11 px-1 py-2" onClick={stop}>
+        <td className="w-11 px-1.5 py-2" onClick={stop}>
           <button
             type="button"
             className="inline-flex h-8 w-8 cursor-grab touch-none items-center justify-center rounded-md text-muted-foreground hover:bg-accent active:cursor-grabbing"
@@ -223,7 +227,7 @@ export const ProjectRow = memo(function ProjectRow({
       <td className="hidden px-3 py-3 md:table-cell">
         <StatusBadge family={projectStatusFamily[project.status] ?? "neutral"}>{statusLabel}</StatusBadge>
       </td>
-      <td className="w-[60px] px-2 py-2 text-right" onClick={stop}>
+      <td className="w-[60px] px-3 py-2 text-right" onClick={stop}>
         <RowMenu
           label={project.name}
           editLabel={labels.edit}
