@@ -6,9 +6,13 @@ import { budgetStatusKey, budgetStatusTones, sheetPriorityTones } from "./badges
 import { budgetLineAmount, budgetReference, budgetTotals, formatEuro, twoDecimals } from "./budgetMath";
 import { documentToday } from "./fileNames";
 import { FontPlanProvider, fontPlanFor, stylesHook, type FontPlan } from "./fonts";
-import { PdfHeader } from "./PdfHeader";
+import { PdfHeader, estimateHeaderHeight } from "./PdfHeader";
+import { PageBody } from "./PageBody";
+import { textHeight, textWidth } from "./measure";
+import { cellText, paginate, partTexts, type CellText, type FlowRow, type PlacedPart, type RowLayout, type RowPart } from "./pagination";
 import { PdfPageFooter } from "./PdfPageFooter";
 import { byOrderThenCreated, priorityKey, priorityLabelKeys } from "./textRules";
+import type { BudgetLine } from "../data/workspace/types";
 import type { BudgetPDFProps } from "./types";
 
 const muted = "#6B7280";
@@ -70,134 +74,284 @@ function nonBlank(value: unknown): string {
   return typeof value === "string" ? value.trim() : "";
 }
 
-function BudgetDocument({ budget, budgetLines, project, client, companySettings }: BudgetPDFProps) {
+// A4 portrait inside the budget's padding (32 at the sides, 26 at the top, 72 at the bottom).
+const contentWidth = 595.28 - 64;
+const contentHeight = 841.89 - 26 - 72;
+const rowInnerWidth = contentWidth - 8;
+const cellLine = { size: 8.5, lineHeight: 1.3 };
+const conceptLine = { size: 8.5, bold: true, lineHeight: 1.3 };
+const lineNotesLine = { size: 7.5, lineHeight: 1.3 };
+const boxLine = { size: 9, lineHeight: 1.4 };
+const boxTitle = { size: 10, bold: true, upper: true };
+const pillLabel = { size: 8, bold: true, upper: true };
+
+const columnWidth = (i: number) => (rowInnerWidth * parseFloat(columns[i].width)) / 100 - columns[i].paddingRight;
+const pillHeight = 3 + 3 + 2 + 8 * 1.15;
+const pillWidth = (label: string) => textWidth(label, pillLabel) + 20 + 2;
+
+// The client and budget boxes share the width as the engine's flexible boxes do: each takes
+// its content's width, plus an equal share of what is left or less its share of what is missing.
+function boxHeights(left: string[], right: string[], priorityLabel: string | null): number {
+  const texts = [left, right];
+  const basis = texts.map((lines, i) =>
+    18 + Math.max(textWidth(lines[0], boxTitle), ...lines.slice(1).flatMap((line) => line.split("\n").map((part) => textWidth(part, boxLine))), i === 1 && priorityLabel ? pillWidth(priorityLabel) + 6 : 0),
+  );
+  const available = contentWidth - 16;
+  const total = basis[0] + basis[1];
+  const widths = basis.map((b) => (total <= available ? b + (available - total) / 2 : b - ((total - available) * b) / total));
+  return Math.max(
+    ...texts.map((lines, i) => {
+      const inner = widths[i] - 18;
+      const body = lines.slice(1).reduce((sum, line) => sum + textHeight(line, inner, boxLine) + 2, 0);
+      return 2 + 14 + textHeight(lines[0], inner, boxTitle) + 6 + body + (i === 1 && priorityLabel ? 4 + pillHeight : 0);
+    }),
+  );
+}
+
+interface PreparedLine {
+  line: BudgetLine;
+  index: number;
+  cells: CellText[][];
+  layout: RowLayout;
+}
+
+function prepareLine(line: BudgetLine, index: number): PreparedLine {
+  const lineNotes = nonBlank(line.notes);
+  const concept = [cellText(line.concept ? line.concept : "-", columnWidth(1), conceptLine)];
+  if (lineNotes) concept.push(cellText(lineNotes, columnWidth(1), lineNotesLine, 2));
+  const cells = [
+    [cellText(String(line.order ?? ""), columnWidth(0), cellLine)],
+    concept,
+    [cellText(twoDecimals(line.quantity), columnWidth(2), cellLine)],
+    [cellText(formatEuro(line.unitPrice), columnWidth(3), cellLine)],
+    [cellText(formatEuro(budgetLineAmount(line)), columnWidth(4), cellLine)],
+  ];
+  return { line, index, cells, layout: { cells: cells.map((texts) => ({ texts })), paddingTop: 6, paddingBottom: 7.5, minHeight: 28 } };
+}
+
+type Flow = { kind: "line"; line: PreparedLine } | { kind: "empty"; text: CellText } | { kind: "summary" } | { kind: "notes"; texts: CellText[] };
+
+function LinePart({ prepared, part }: { prepared: PreparedLine; part: RowPart }) {
   const styles = useStyles();
+  const textStyle = (cell: number, text: number) =>
+    cell === 1 ? (text === 0 ? styles.concept : styles.lineNotes) : cell === 4 ? [styles.cell, { textAlign: "right" as const }] : styles.cell;
+  return (
+    <View
+      style={[
+        styles.row,
+        { minHeight: part.height, flexShrink: 0 },
+        prepared.index % 2 === 1 ? { backgroundColor: boxBackground } : {},
+        part.last ? {} : { paddingBottom: 0, borderBottomWidth: 0 },
+      ]}
+    >
+      {prepared.cells.map((texts, c) => (
+        <View key={c} style={{ width: columns[c].width, paddingRight: columns[c].paddingRight }}>
+          {partTexts({ texts }, part.from[c], part.to[c]).map(({ lines, opens, index }) => (
+            <Text key={index} style={[textStyle(c, index), index > 0 && !opens ? { marginTop: 0 } : {}].flat()}>
+              {lines.join("\n")}
+            </Text>
+          ))}
+        </View>
+      ))}
+    </View>
+  );
+}
+
+function Summary({ totals, taxRate }: { totals: ReturnType<typeof budgetTotals>; taxRate: number }) {
+  const styles = useStyles();
+  return (
+    <View style={styles.summary}>
+      <View style={styles.summaryRow}>
+        <Text style={styles.summaryLabel}>{t("pdf.budget.subtotal")}</Text>
+        <Text style={styles.summaryValue}>{formatEuro(totals.subtotal)}</Text>
+      </View>
+      {totals.discount > 0 ? (
+        <View style={styles.summaryRow}>
+          <Text style={styles.summaryLabel}>{t("pdf.budget.discount")}</Text>
+          <Text style={styles.summaryValue}>{`-${formatEuro(totals.discount)}`}</Text>
+        </View>
+      ) : null}
+      <View style={styles.summaryRow}>
+        <Text style={styles.summaryLabel}>{t("pdf.budget.taxBase")}</Text>
+        <Text style={styles.summaryValue}>{formatEuro(totals.base)}</Text>
+      </View>
+      <View style={styles.summaryRow}>
+        <Text style={styles.summaryLabel}>{t("pdf.budget.taxLabel", { rate: twoDecimals(taxRate) })}</Text>
+        <Text style={styles.summaryValue}>{formatEuro(totals.tax)}</Text>
+      </View>
+      <View style={styles.totalRow}>
+        <Text style={styles.totalLabel}>{t("pdf.budget.total")}</Text>
+        <Text style={styles.totalValue}>{formatEuro(totals.total)}</Text>
+      </View>
+    </View>
+  );
+}
+
+// What the budget prints above its table and in its totals, worked out once per rendering.
+function budgetTexts({ budget, budgetLines, project, client, companySettings }: BudgetPDFProps) {
   const today = documentToday();
   const issueDate = formatDisplayDate(today);
   const lines = byOrderThenCreated(budgetLines ?? []);
-  const totals = budgetTotals(budget, lines);
   const status = budgetStatusKey(budget.budgetStatus);
   const priority = priorityKey(project.priority);
   const validUntil = nonBlank(budget.validUntil) ? formatDisplayDate(budget.validUntil) : "-";
-  const notes = nonBlank(budget.notes);
-  const heads = ["#", t("pdf.budget.colConcept"), t("pdf.budget.colQty"), t("pdf.budget.colUnitPrice"), t("pdf.budget.colSubtotal")];
+  const projectLine = t("pdf.budget.project", { name: project.name ?? "" });
+  return {
+    issueDate,
+    lines,
+    totals: budgetTotals(budget, lines),
+    status,
+    statusLabel: t(`pdf.budgetStatus.${status}`),
+    priority,
+    priorityLabel: priority ? t(priorityLabelKeys[priority]) : null,
+    notes: nonBlank(budget.notes),
+    heads: ["#", t("pdf.budget.colConcept"), t("pdf.budget.colQty"), t("pdf.budget.colUnitPrice"), t("pdf.budget.colSubtotal")],
+    logo: resolveLogoSource(companySettings),
+    reference: budgetReference(project.id, today),
+    projectLine,
+    clientLines: [
+      t("pdf.budget.clientSection"),
+      client?.name ?? "",
+      ...(client?.cifNif ? [t("pdf.budget.cifNif", { value: client.cifNif })] : []),
+      ...(client?.address ? [client.address] : []),
+      ...(client?.contactPerson ? [t("pdf.budget.contact", { value: client.contactPerson })] : []),
+    ],
+    dataLines: [t("pdf.budget.dataSection"), t("pdf.budget.issuedAt", { date: issueDate }), t("pdf.budget.validUntil", { date: validUntil }), projectLine],
+  };
+}
+
+// The pages are laid out here from the printed lines of every cell (see ProjectPDF): a line
+// moves whole to the next page when it does not fit the space left, and only a line taller than
+// a whole page is continued; the totals box is never split; the notes continue where they must.
+export function planBudget(props: BudgetPDFProps): PlacedPart<Flow>[][] {
+  const texts = budgetTexts(props);
+  const titleWidth = contentWidth - pillWidth(texts.statusLabel);
+  const headingLeft =
+    textHeight(t("pdf.budget.title"), titleWidth, { size: 22, bold: true, letterSpacing: 0.5 }) +
+    4 +
+    textHeight(texts.reference, titleWidth, { size: 9 }) +
+    4 +
+    textHeight(texts.projectLine, titleWidth, { size: 9 });
+  const heading = Math.max(headingLeft, pillHeight) + 8 + boxHeights(texts.clientLines, texts.dataLines, texts.priorityLabel) + 14;
+  const tableHead = 12 + 2 + 10 + Math.max(...texts.heads.map((head, i) => textHeight(head, columnWidth(i), { size: 7.5, bold: true, upper: true })));
+  const header = estimateHeaderHeight(getCompanyDisplayName(props.companySettings, ""), texts.logo, t("pdf.budget.docType"), contentWidth);
+  // A point to spare: the engine rounds some of these boxes.
+  const opening = header + heading + tableHead + 1;
+
+  const summaryRows = texts.totals.discount > 0 ? 4 : 3;
+  const summaryHeight = 14 + 2 + 20 + summaryRows * (8.5 * 1.1 + 6) + 8 + 1 + 8 + 13 * 1.1;
+  const flow: FlowRow<Flow>[] = [];
+  if (texts.lines.length === 0) {
+    const text = cellText(t("pdf.budget.noLines"), rowInnerWidth, { size: 8.5 });
+    flow.push({ key: { kind: "empty", text }, row: { cells: [{ texts: [text] }], paddingTop: 9, paddingBottom: 9.5, minHeight: 0 }, keepWhole: true });
+  }
+  texts.lines.forEach((line, index) => {
+    const prepared = prepareLine(line, index);
+    flow.push({ key: { kind: "line", line: prepared }, row: prepared.layout, keepWhole: true });
+  });
+  flow.push({ key: { kind: "summary" }, row: { cells: [{ block: summaryHeight }], paddingTop: 0, paddingBottom: 0, minHeight: 0 }, keepWhole: true });
+  if (texts.notes) {
+    const inner = contentWidth - 2 - 20;
+    const notes = [cellText(t("pdf.budget.notesTitle"), inner, boxTitle), cellText(texts.notes, inner, { size: 8.5, lineHeight: 1.45 }, 6)];
+    flow.push({ key: { kind: "notes", texts: notes }, row: { cells: [{ texts: notes }], paddingTop: 16 + 1 + 8, paddingBottom: 8 + 1, minHeight: 0 }, keepWhole: false });
+  }
+  return paginate(flow, (page) => contentHeight - (page === 0 ? opening : 0));
+}
+
+function BudgetDocument(props: BudgetPDFProps) {
+  const styles = useStyles();
+  const { budget, companySettings } = props;
+  const { issueDate, totals, status, statusLabel, priority, priorityLabel, heads, logo, reference, projectLine, clientLines, dataLines } = budgetTexts(props);
+  const pages = planBudget(props);
+
   return (
     <Document>
-      <Page size="A4" style={styles.page}>
-        <PdfHeader
-          documentType={t("pdf.budget.docType")}
-          companyName={getCompanyDisplayName(companySettings, "")}
-          companyLogo={resolveLogoSource(companySettings)}
-          companyCif={companySettings?.company_cif ?? ""}
-          companyAddress={companySettings?.company_address ?? ""}
-          companyPhone={companySettings?.company_phone ?? ""}
-        />
-        <View style={styles.head}>
-          <View style={styles.headRow}>
-            <View>
-              <Text style={styles.title}>{t("pdf.budget.title")}</Text>
-              <Text style={styles.subtle}>{budgetReference(project.id, today)}</Text>
-              <Text style={styles.subtle}>{t("pdf.budget.project", { name: project.name ?? "" })}</Text>
-            </View>
-            <Pill label={t(`pdf.budgetStatus.${status}`)} tone={budgetStatusTones[status]} />
-          </View>
-          <View style={styles.boxes}>
-            <View style={[styles.box, { marginRight: 8 }]}>
-              <Text style={styles.boxTitle}>{t("pdf.budget.clientSection")}</Text>
-              <Text style={styles.boxLine}>{client?.name ?? ""}</Text>
-              {client?.cifNif ? <Text style={styles.boxLine}>{t("pdf.budget.cifNif", { value: client.cifNif })}</Text> : null}
-              {client?.address ? <Text style={styles.boxLine}>{client.address}</Text> : null}
-              {client?.contactPerson ? (
-                <Text style={styles.boxLine}>{t("pdf.budget.contact", { value: client.contactPerson })}</Text>
-              ) : null}
-            </View>
-            <View style={[styles.box, { marginLeft: 8 }]}>
-              <Text style={styles.boxTitle}>{t("pdf.budget.dataSection")}</Text>
-              <Text style={styles.boxLine}>{t("pdf.budget.issuedAt", { date: issueDate })}</Text>
-              <Text style={styles.boxLine}>{t("pdf.budget.validUntil", { date: validUntil })}</Text>
-              <Text style={styles.boxLine}>{t("pdf.budget.project", { name: project.name ?? "" })}</Text>
-              {priority ? (
-                <View style={styles.priorityRow}>
-                  <View style={{ marginRight: 6 }}>
-                    <Pill label={t(priorityLabelKeys[priority])} tone={sheetPriorityTones[priority]} />
+      {pages.map((parts, pageIndex) => (
+        <Page key={pageIndex} size="A4" wrap={false} style={styles.page}>
+          <PageBody height={contentHeight}>
+            {pageIndex === 0 ? (
+              <>
+                <PdfHeader
+                  documentType={t("pdf.budget.docType")}
+                  companyName={getCompanyDisplayName(companySettings, "")}
+                  companyLogo={logo}
+                  companyCif={companySettings?.company_cif ?? ""}
+                  companyAddress={companySettings?.company_address ?? ""}
+                  companyPhone={companySettings?.company_phone ?? ""}
+                />
+                <View style={styles.head}>
+                  <View style={styles.headRow}>
+                    <View style={{ flexShrink: 1 }}>
+                      <Text style={styles.title}>{t("pdf.budget.title")}</Text>
+                      <Text style={styles.subtle}>{reference}</Text>
+                      <Text style={styles.subtle}>{projectLine}</Text>
+                    </View>
+                    <Pill label={statusLabel} tone={budgetStatusTones[status]} />
+                  </View>
+                  <View style={styles.boxes}>
+                    <View style={[styles.box, { marginRight: 8 }]}>
+                      {clientLines.map((text, i) => (
+                        <Text key={i} style={i === 0 ? styles.boxTitle : styles.boxLine}>
+                          {text}
+                        </Text>
+                      ))}
+                    </View>
+                    <View style={[styles.box, { marginLeft: 8 }]}>
+                      {dataLines.map((text, i) => (
+                        <Text key={i} style={i === 0 ? styles.boxTitle : styles.boxLine}>
+                          {text}
+                        </Text>
+                      ))}
+                      {priority && priorityLabel ? (
+                        <View style={styles.priorityRow}>
+                          <View style={{ marginRight: 6 }}>
+                            <Pill label={priorityLabel} tone={sheetPriorityTones[priority]} />
+                          </View>
+                        </View>
+                      ) : null}
+                    </View>
                   </View>
                 </View>
-              ) : null}
-            </View>
-          </View>
-        </View>
-        <View style={styles.tableHead} wrap={false}>
-          {heads.map((head, i) => (
-            <View key={i} style={{ width: columns[i].width, paddingRight: columns[i].paddingRight }}>
-              <Text style={[styles.headText, columns[i].textAlign ? { textAlign: columns[i].textAlign } : {}]}>{head}</Text>
-            </View>
-          ))}
-        </View>
-        {lines.length === 0 ? (
-          <View style={styles.emptyRow}>
-            <Text style={styles.emptyText}>{t("pdf.budget.noLines")}</Text>
-          </View>
-        ) : (
-          lines.map((line, index) => {
-            const lineNotes = nonBlank(line.notes);
-            return (
-              <View
-                key={line.id ?? index}
-                wrap={false}
-                style={[styles.row, index % 2 === 1 ? { backgroundColor: boxBackground } : {}]}
-              >
-                <View style={{ width: columns[0].width, paddingRight: columns[0].paddingRight }}>
-                  <Text style={styles.cell}>{String(line.order ?? "")}</Text>
+                <View style={[styles.tableHead, { flexShrink: 0 }]}>
+                  {heads.map((head, i) => (
+                    <View key={i} style={{ width: columns[i].width, paddingRight: columns[i].paddingRight }}>
+                      <Text style={[styles.headText, columns[i].textAlign ? { textAlign: columns[i].textAlign } : {}]}>{head}</Text>
+                    </View>
+                  ))}
                 </View>
-                <View style={{ width: columns[1].width, paddingRight: columns[1].paddingRight }}>
-                  <Text style={styles.concept}>{line.concept ? line.concept : "-"}</Text>
-                  {lineNotes ? <Text style={styles.lineNotes}>{lineNotes}</Text> : null}
+              </>
+            ) : null}
+            {parts.map(({ key, part }, index) => {
+              if (key.kind === "line") return <LinePart key={index} prepared={key.line} part={part} />;
+              if (key.kind === "empty")
+                return (
+                  <View key={index} style={[styles.emptyRow, { minHeight: part.height, flexShrink: 0 }]}>
+                    <Text style={styles.emptyText}>{key.text.lines.join("\n")}</Text>
+                  </View>
+                );
+              if (key.kind === "summary")
+                return (
+                  <View key={index} style={{ minHeight: part.height, flexShrink: 0 }}>
+                    <Summary totals={totals} taxRate={budget.taxRate} />
+                  </View>
+                );
+              const shown = partTexts({ texts: key.texts }, part.from[0], part.to[0]);
+              return (
+                <View key={index} style={{ minHeight: part.height, flexShrink: 0 }}>
+                  <View style={[styles.notesBox, { flexGrow: 1 }, part.last ? {} : { paddingBottom: 0, borderBottomWidth: 0 }]}>
+                    {shown.map(({ lines: text, opens, index: which }) => (
+                      <Text key={which} style={which === 0 ? styles.boxTitle : [styles.notes, opens ? {} : { marginTop: 0 }]}>
+                        {text.join("\n")}
+                      </Text>
+                    ))}
+                  </View>
                 </View>
-                <View style={{ width: columns[2].width, paddingRight: columns[2].paddingRight }}>
-                  <Text style={styles.cell}>{twoDecimals(line.quantity)}</Text>
-                </View>
-                <View style={{ width: columns[3].width, paddingRight: columns[3].paddingRight }}>
-                  <Text style={styles.cell}>{formatEuro(line.unitPrice)}</Text>
-                </View>
-                <View style={{ width: columns[4].width }}>
-                  <Text style={[styles.cell, { textAlign: "right" }]}>{formatEuro(budgetLineAmount(line))}</Text>
-                </View>
-              </View>
-            );
-          })
-        )}
-        <View style={styles.summary} wrap={false}>
-          <View style={styles.summaryRow}>
-            <Text style={styles.summaryLabel}>{t("pdf.budget.subtotal")}</Text>
-            <Text style={styles.summaryValue}>{formatEuro(totals.subtotal)}</Text>
-          </View>
-          {totals.discount > 0 ? (
-            <View style={styles.summaryRow}>
-              <Text style={styles.summaryLabel}>{t("pdf.budget.discount")}</Text>
-              <Text style={styles.summaryValue}>{`-${formatEuro(totals.discount)}`}</Text>
-            </View>
-          ) : null}
-          <View style={styles.summaryRow}>
-            <Text style={styles.summaryLabel}>{t("pdf.budget.taxBase")}</Text>
-            <Text style={styles.summaryValue}>{formatEuro(totals.base)}</Text>
-          </View>
-          <View style={styles.summaryRow}>
-            <Text style={styles.summaryLabel}>{t("pdf.budget.taxLabel", { rate: twoDecimals(budget.taxRate) })}</Text>
-            <Text style={styles.summaryValue}>{formatEuro(totals.tax)}</Text>
-          </View>
-          <View style={styles.totalRow}>
-            <Text style={styles.totalLabel}>{t("pdf.budget.total")}</Text>
-            <Text style={styles.totalValue}>{formatEuro(totals.total)}</Text>
-          </View>
-        </View>
-        {notes ? (
-          <View style={styles.notesBox}>
-            <Text style={styles.boxTitle}>{t("pdf.budget.notesTitle")}</Text>
-            <Text style={styles.notes}>{notes}</Text>
-          </View>
-        ) : null}
-        <PdfPageFooter bottom={22} side={32} middleText={issueDate} />
-      </Page>
+              );
+            })}
+          </PageBody>
+          <PdfPageFooter bottom={22} side={32} middleText={issueDate} pageNumber={pageIndex + 1} pageTotal={pages.length} />
+        </Page>
+      ))}
     </Document>
   );
 }

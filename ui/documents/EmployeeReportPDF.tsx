@@ -1,10 +1,10 @@
 import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
-import type { ReactNode } from "react";
 import { formatDateRange, formatDisplayDate } from "../data/text/format";
 import { t } from "../data/text/i18n";
 import { getCompanyDisplayName } from "../data/settings/settings";
 import { displayDateCache } from "./dateText";
-import { lineCount, paginate, textHeight, textWidth } from "./measure";
+import { lineHeightOf, textHeight, textWidth } from "./measure";
+import { cellText, paginate, partHasBlock, partTexts, type CellText, type FlowRow, type PlacedPart, type RowLayout, type RowPart } from "./pagination";
 import { reportPriorityTones, reportStatusTones } from "./badges";
 import { readHexColor, textOnColor } from "./colors";
 import { documentToday } from "./fileNames";
@@ -81,28 +81,91 @@ function cell(columns: [ColumnKey, string][], key: ColumnKey) {
   return { width, paddingRight: key === "colNotes" ? 0 : 4, ...(key === "colDays" ? { textAlign: "center" as const } : {}) };
 }
 
+// A4 landscape inside the report's padding (28 at the sides, 22 at the top, 84 at the bottom).
+const contentWidth = 841.89 - 56;
+const contentHeight = 595.28 - 22 - 84;
+const rowInnerWidth = contentWidth - 10;
+const cellLine = { size: 8, lineHeight: 1.25 };
+const notesLine = { size: 8, lineHeight: 1.3 };
+const statusLabel = { size: 7, bold: true };
+// Rows: 5 above the content, 7 below it and the 0.5 rule.
+const rowTop = 5;
+const rowBottom = 7 + 0.5;
+
+function columnWidth(columns: [ColumnKey, string][], key: ColumnKey): number {
+  const percent = parseFloat(columns.find(([k]) => k === key)?.[1] ?? "0");
+  return (rowInnerWidth * percent) / 100 - (key === "colNotes" ? 0 : 4);
+}
+
 type DateText = (value: string) => string;
 
-function TaskRow({ task, columns, dateText }: { task: ReportTask; columns: [ColumnKey, string][]; dateText: DateText }) {
-  const styles = useStyles();
+// A task row's printed lines, cell by cell in column order (the status badge apart).
+interface PreparedTask {
+  task: ReportTask;
+  status: ReturnType<typeof reportTaskStatusKey>;
+  texts: { key: ColumnKey; text: CellText }[];
+  label: CellText;
+  notes: CellText;
+  layout: RowLayout;
+}
+
+function prepareTask(task: ReportTask, columns: [ColumnKey, string][], dateText: DateText): PreparedTask {
   const notes = notesText(task.notes);
   const status = reportTaskStatusKey(task.status);
-  const tone = reportStatusTones[status];
   const days = Number.isFinite(Number(task.durationDays)) ? String(Math.round(Number(task.durationDays))) : "0";
-  const hasProject = columns.length === 7;
+  const values: [ColumnKey, string][] = [
+    ["colTask", task.title ?? ""],
+    ...(columns.length === 7 ? ([["colProject", task.projectName ?? ""]] as [ColumnKey, string][]) : []),
+    ["colStart", dateText(task.startDateISO)],
+    ["colEnd", dateText(task.endDateISO)],
+    ["colDays", days],
+  ];
+  const texts = values.map(([key, value]) => ({ key, text: cellText(value, columnWidth(columns, key), cellLine) }));
+  const label = cellText(t(statusLabelKeys[status]), columnWidth(columns, "colStatus") - 13.5, statusLabel);
+  const notesCell = cellText(notes, columnWidth(columns, "colNotes"), notesLine);
+  const pill = label.heights.reduce((a, b) => a + b, 0) + 4 + 1.5;
+  return {
+    task,
+    status,
+    texts,
+    label,
+    notes: notesCell,
+    layout: {
+      cells: [...texts.map(({ text }) => ({ texts: [text] })), { block: pill }, { texts: [notesCell] }],
+      paddingTop: rowTop,
+      paddingBottom: rowBottom,
+      minHeight: reportTaskRowMinHeight(notes),
+    },
+  };
+}
+
+function TaskRowPart({ row, part, columns }: { row: PreparedTask; part: RowPart; columns: [ColumnKey, string][] }) {
+  const styles = useStyles();
+  const tone = reportStatusTones[row.status];
+  const pillCell = row.texts.length;
+  const notesShown = partTexts({ texts: [row.notes] }, part.from[pillCell + 1], part.to[pillCell + 1])[0]?.lines;
   return (
-    <View wrap={false} style={[styles.row, { minHeight: reportTaskRowMinHeight(notes) }]}>
-      <Text style={[styles.cellText, cell(columns, "colTask")]}>{task.title ?? ""}</Text>
-      {hasProject ? <Text style={[styles.cellText, cell(columns, "colProject")]}>{task.projectName ?? ""}</Text> : null}
-      <Text style={[styles.cellText, cell(columns, "colStart")]}>{dateText(task.startDateISO)}</Text>
-      <Text style={[styles.cellText, cell(columns, "colEnd")]}>{dateText(task.endDateISO)}</Text>
-      <Text style={[styles.cellText, cell(columns, "colDays")]}>{days}</Text>
+    <View style={[styles.row, { minHeight: part.height, flexShrink: 0 }, part.last ? {} : { paddingBottom: 0, borderBottomWidth: 0 }]}>
+      {row.texts.map(({ key, text }, i) => {
+        const shown = partTexts({ texts: [text] }, part.from[i], part.to[i])[0]?.lines;
+        return shown ? (
+          <Text key={key} style={[styles.cellText, cell(columns, key)]}>{shown.join("\n")}</Text>
+        ) : (
+          <View key={key} style={cell(columns, key)} />
+        );
+      })}
       <View style={cell(columns, "colStatus")}>
-        <View style={[styles.statusPill, { backgroundColor: tone.background, borderColor: tone.border }]}>
-          <Text style={[styles.statusText, { color: tone.text }]}>{t(statusLabelKeys[status])}</Text>
-        </View>
+        {partHasBlock(part.from[pillCell], part.to[pillCell]) ? (
+          <View style={[styles.statusPill, { backgroundColor: tone.background, borderColor: tone.border }]}>
+            <Text style={[styles.statusText, { color: tone.text }]}>{row.label.lines.join("\n")}</Text>
+          </View>
+        ) : null}
       </View>
-      <Text style={[styles.notesText, cell(columns, "colNotes")]}>{notes}</Text>
+      {notesShown ? (
+        <Text style={[styles.notesText, cell(columns, "colNotes")]}>{notesShown.join("\n")}</Text>
+      ) : (
+        <View style={cell(columns, "colNotes")} />
+      )}
     </View>
   );
 }
@@ -152,65 +215,16 @@ function HeadRow({ columns }: { columns: [ColumnKey, string][] }) {
   );
 }
 
-// A4 landscape inside the report's padding (28 at the sides, 22 at the top, 84 at the bottom).
-const contentWidth = 841.89 - 56;
-const contentHeight = 595.28 - 22 - 84;
-const rowInnerWidth = contentWidth - 10;
-const fill = 0.975;
 
-// What the pages are laid out from: each group's opening (header, table head, first row, kept
-// together) and each further row, in order.
-interface Piece {
-  group: TaskReportGroup;
-  groupIndex: number;
-  opening: boolean;
-  task: ReportTask | null;
-  last: boolean;
-}
-
-function piecesOf(groups: TaskReportGroup[]): Piece[] {
-  const pieces: Piece[] = [];
-  groups.forEach((group, groupIndex) => {
-    const tasks = Array.isArray(group.tasks) ? group.tasks : [];
-    if (tasks.length === 0) {
-      pieces.push({ group, groupIndex, opening: true, task: null, last: true });
-      return;
-    }
-    tasks.forEach((task, i) => pieces.push({ group, groupIndex, opening: i === 0, task, last: i === tasks.length - 1 }));
-  });
-  return pieces;
-}
-
-function columnWidth(columns: [ColumnKey, string][], key: ColumnKey): number {
-  const percent = parseFloat(columns.find(([k]) => k === key)?.[1] ?? "0");
-  return (rowInnerWidth * percent) / 100 - (key === "colNotes" ? 0 : 4);
-}
-
-function estimateRowHeight(task: ReportTask, columns: [ColumnKey, string][]): number {
-  const notes = notesText(task.notes);
-  const line = { size: 8, lineHeight: 1.25 };
-  const status = reportTaskStatusKey(task.status);
-  const pill = lineCount(t(statusLabelKeys[status]), columnWidth(columns, "colStatus") - 13.5, { size: 7, bold: true }) * 7 * 1.1 + 5.5;
-  const content = Math.max(
-    textHeight(task.title ?? "", columnWidth(columns, "colTask"), line),
-    columns.length === 7 ? textHeight(task.projectName ?? "", columnWidth(columns, "colProject"), line) : 0,
-    8 * 1.25,
-    pill,
-    textHeight(notes, columnWidth(columns, "colNotes"), { size: 8, lineHeight: 1.3 }),
-  );
-  return Math.max(reportTaskRowMinHeight(notes), content + 12) + 0.5;
-}
-
-function estimatePieceHeight(piece: Piece, columns: [ColumnKey, string][]): number {
-  let height = piece.task ? estimateRowHeight(piece.task, columns) : 16 + 8 * 1.1 + 0.5;
-  if (piece.opening) {
-    const priority = priorityKey(piece.group.projectPriority);
-    const pillWidth = priority ? textWidth(t(priorityLabelKeys[priority]), { size: 7.2, bold: true }) + 18 : 0;
-    const nameWidth = contentWidth - 2 - 4 - 18 - 8 - pillWidth;
-    const header = 2 + 14 + 6.8 * 1.1 + 2 + textHeight(piece.group.projectName ?? "", nameWidth, { size: 10, bold: true }) + 4;
-    height += header + 8 + 2 + 7.4 * 1.1;
-  }
-  return height + (piece.last ? 12 : 0);
+// The group's header and table head, which stand above its first row on one page.
+function leadHeight(group: TaskReportGroup, columns: [ColumnKey, string][]): number {
+  const priority = priorityKey(group.projectPriority);
+  const pillWidth = priority ? textWidth(t(priorityLabelKeys[priority]), { size: 7.2, bold: true }) + 18 : 0;
+  const nameWidth = contentWidth - 2 - 4 - 18 - 8 - pillWidth;
+  const titleBlock = lineHeightOf("P", { size: 6.8 }) + 2 + textHeight(group.projectName ?? "", nameWidth, { size: 10, bold: true });
+  const header = 2 + 14 + Math.max(titleBlock, priority ? 13.92 : 0) + 4;
+  const head = 8 + 2 + Math.max(...columns.map(([key]) => textHeight(t(`pdf.report.${key}`), columnWidth(columns, key), { size: 7.4, bold: true, upper: true })));
+  return header + head;
 }
 
 function estimateIntroHeight(props: EmployeeReportPDFProps): number {
@@ -221,51 +235,37 @@ function estimateIntroHeight(props: EmployeeReportPDFProps): number {
     textHeight(t("pdf.report.title"), third, { size: 11, bold: true, upper: true }),
     props.showEmployeeBadge ? 6 + textHeight(props.employeeLabel ?? "", third - 18, { size: 10, bold: true, upper: true }) : 0,
   );
-  return header + bar + 6 + 8.5 * 1.1 + 2 + 12;
+  return header + bar + 6 + lineHeightOf("F", { size: 8.5, bold: true }) + 2 + 12 + 1;
 }
 
-function Body({ planned, children }: { planned: boolean; children: ReactNode }) {
-  return planned ? <PageBody height={contentHeight}>{children}</PageBody> : <>{children}</>;
-}
+type Flow = { group: TaskReportGroup; row: PreparedTask | null; emptyText: CellText | null };
 
-// One page's share of a group: the opening when the group starts on this page, then rows.
-function GroupPart({ pieces, columns, dateText }: { pieces: Piece[]; columns: [ColumnKey, string][]; dateText: DateText }) {
-  const styles = useStyles();
-  const [first] = pieces;
-  const rows = first.opening ? pieces.slice(1) : pieces;
-  const ends = pieces[pieces.length - 1].last;
-  return (
-    <View style={ends ? styles.group : undefined}>
-      {first.opening ? (
-        <View wrap={false}>
-          <GroupHeader group={first.group} />
-          <HeadRow columns={columns} />
-          {first.task ? (
-            <TaskRow task={first.task} columns={columns} dateText={dateText} />
-          ) : (
-            <EmptyRow text={t("pdf.report.noTasksProject")} />
-          )}
-        </View>
-      ) : null}
-      {rows.map((piece, i) => (
-        <TaskRow key={piece.task?.id ?? i} task={piece.task!} columns={columns} dateText={dateText} />
-      ))}
-    </View>
-  );
-}
-
-function partsOf(page: Piece[]): Piece[][] {
-  const parts: Piece[][] = [];
-  for (const piece of page) {
-    const current = parts[parts.length - 1];
-    if (current && current[0].groupIndex === piece.groupIndex && !piece.opening) current.push(piece);
-    else parts.push([piece]);
+// The pages are laid out here from the printed lines of every cell (see ProjectPDF): a group's
+// header, table head and first row open a page together, each later row moves whole to the
+// next page when it does not fit, and only a row taller than a whole page is continued.
+export function planTaskReport(props: EmployeeReportPDFProps): PlacedPart<Flow>[][] {
+  const columns = props.showProjectColumn ? withProject : withoutProject;
+  const dateText = displayDateCache();
+  const groupList = Array.isArray(props.groups) ? props.groups : [];
+  const flow: FlowRow<Flow>[] = [];
+  for (const group of groupList) {
+    const tasks = Array.isArray(group.tasks) ? group.tasks : [];
+    const lead = leadHeight(group, columns);
+    if (tasks.length === 0) {
+      const emptyText = cellText(t("pdf.report.noTasksProject"), rowInnerWidth, { size: 8 });
+      flow.push({ key: { group, row: null, emptyText }, row: { cells: [{ texts: [emptyText] }], paddingTop: 8, paddingBottom: 8.5, minHeight: 0 }, lead, after: 12, keepWhole: true });
+      continue;
+    }
+    tasks.forEach((task, i) => {
+      const row = prepareTask(task, columns, dateText);
+      flow.push({ key: { group, row, emptyText: null }, row: row.layout, lead: i === 0 ? lead : 0, after: i === tasks.length - 1 ? 12 : 0, keepWhole: true });
+    });
   }
-  return parts;
+  if (flow.length === 0) return [[]];
+  const intro = estimateIntroHeight(props);
+  return paginate(flow, (page) => contentHeight - (page === 0 ? intro : 0));
 }
 
-// The pages are laid out here from measured text (see ProjectPDF); a report with a row taller
-// than a page is left to the engine's own page breaks.
 function ReportDocument(props: EmployeeReportPDFProps) {
   const styles = useStyles();
   const {
@@ -276,25 +276,19 @@ function ReportDocument(props: EmployeeReportPDFProps) {
     employeeColorHex,
     startDateISO,
     endDateISO,
-    groups,
     companySettings,
     companyLogoSrc,
   } = props;
   const columns = showProjectColumn ? withProject : withoutProject;
   const badgeColor = readHexColor(employeeColorHex, fallbackColor);
-  const pieces = piecesOf(Array.isArray(groups) ? groups : []);
-  const heights = new Map(pieces.map((piece) => [piece, estimatePieceHeight(piece, columns)]));
-  const capacity = contentHeight * fill;
-  const planned = pieces.every((piece) => heights.get(piece)! <= capacity);
-  const intro = estimateIntroHeight(props);
-  const pages = pieces.length === 0 ? [[]] : paginate(pieces, (piece) => heights.get(piece)!, (contentHeight - intro) * fill, capacity);
-  const dateText = displayDateCache();
+  const pages = planTaskReport(props);
+  const noGroups = pages.length === 1 && pages[0].length === 0;
   const today = formatDisplayDate(documentToday());
   return (
     <Document>
-      {pages.map((page, pageIndex) => (
-        <Page key={pageIndex} size="A4" orientation="landscape" wrap={!planned} style={styles.page}>
-          <Body planned={planned}>
+      {pages.map((parts, pageIndex) => (
+        <Page key={pageIndex} size="A4" orientation="landscape" wrap={false} style={styles.page}>
+          <PageBody height={contentHeight}>
           {pageIndex === 0 ? (
             <>
               <PdfHeader
@@ -323,18 +317,24 @@ function ReportDocument(props: EmployeeReportPDFProps) {
                 </View>
                 <Text style={styles.dateLine}>{`${t("pdf.report.dateLabel")} ${formatDateRange(startDateISO, endDateISO)}`}</Text>
               </View>
-              {pieces.length === 0 ? <EmptyRow text={t("pdf.report.noTasks")} /> : null}
+              {noGroups ? <EmptyRow text={t("pdf.report.noTasks")} /> : null}
             </>
           ) : null}
-          {partsOf(page).map((part) => (
-            <GroupPart key={`${part[0].groupIndex}-${part[0].task?.id ?? "empty"}`} pieces={part} columns={columns} dateText={dateText} />
+          {parts.map(({ key, part, withLead, after }, index) => (
+            <View key={index} style={{ flexShrink: 0, marginBottom: after }}>
+              {withLead ? <GroupHeader group={key.group} /> : null}
+              {withLead ? <HeadRow columns={columns} /> : null}
+              {key.row ? (
+                <TaskRowPart row={key.row} part={part} columns={columns} />
+              ) : (
+                <View style={[styles.emptyRow, { minHeight: part.height, flexShrink: 0 }]}>
+                  <Text style={styles.emptyText}>{key.emptyText!.lines.join("\n")}</Text>
+                </View>
+              )}
+            </View>
           ))}
-          </Body>
-          {planned ? (
-            <PdfPageFooter bottom={22} side={28} middleText={today} pageNumber={pageIndex + 1} pageTotal={pages.length} />
-          ) : (
-            <PdfPageFooter bottom={22} side={28} middleText={today} />
-          )}
+          </PageBody>
+          <PdfPageFooter bottom={22} side={28} middleText={today} pageNumber={pageIndex + 1} pageTotal={pages.length} />
         </Page>
       ))}
     </Document>

@@ -1,5 +1,4 @@
 import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
-import type { ReactNode } from "react";
 import { formatDisplayDate } from "../data/text/format";
 import { t } from "../data/text/i18n";
 import { getCompanyDisplayName } from "../data/settings/settings";
@@ -7,7 +6,8 @@ import type { Task } from "../data/workspace/types";
 import { sheetPriorityTones, sheetStatusTones } from "./badges";
 import { FontPlanProvider, fontPlanFor, stylesHook, type FontPlan } from "./fonts";
 import { displayDateCache } from "./dateText";
-import { lineCount, paginate, textHeight } from "./measure";
+import { textHeight } from "./measure";
+import { cellText, paginate, partHasBlock, partTexts, type CellText, type FlowRow, type PlacedPart, type RowLayout, type RowPart } from "./pagination";
 import { PdfHeader, estimateHeaderHeight } from "./PdfHeader";
 import { PageBody } from "./PageBody";
 import { PdfPageFooter } from "./PdfPageFooter";
@@ -80,47 +80,80 @@ const useStyles = stylesHook(createStyles);
 const contentWidth = 841.89 - 68;
 const contentHeight = 595.28 - 68;
 const rowInnerWidth = contentWidth - 8;
-const headRowHeight = 5 + 5 + 7.5 * 1.1 + 1;
-// The estimates leave this much of each page unused, so a page the engine lays out a little
-// taller than estimated still holds its rows.
-const fill = 0.975;
+const cellLine = { size: 8, lineHeight: 1.25 };
+const notesLine = { size: 8, lineHeight: 1.3 };
+const statusLabel = { size: 7, bold: true, upper: true, letterSpacing: 0.2 };
+const headLabel = { size: 7.5, bold: true, upper: true };
+// Rows: 7 above the content, 10 below it and the 0.5 rule.
+const rowTop = 7;
+const rowBottom = 10 + 0.5;
 
 function columnWidth(percent: number, rightPadding = 4): number {
   return (rowInnerWidth * percent) / 100 - rightPadding;
 }
 
+const [titleColumn, startColumn, endColumn, daysColumn, responsibleColumn, statusColumn, notesColumn] = columns;
+const widthOf = (column: (typeof columns)[number]) => columnWidth(parseFloat(column.width), "last" in column ? 0 : 4);
+const pillTextWidth = widthOf(statusColumn) - 13.5;
+
 interface PreparedRow {
   task: Task;
-  responsible: string;
-  notes: string;
   status: ReturnType<typeof projectTaskStatusKey>;
+  // The printed lines of each cell, in column order.
+  title: CellText;
+  start: CellText;
+  end: CellText;
+  days: CellText;
+  responsible: CellText;
+  label: CellText;
+  notes: CellText;
+  layout: RowLayout;
 }
 
-function estimateRowHeight(row: PreparedRow): number {
-  const cellLine = 8 * 1.25;
-  const label = t(statusLabelKeys[row.status]);
-  const pill = lineCount(label, columnWidth(8) - 13.5, { size: 7, bold: true, upper: true, letterSpacing: 0.2 }) * 7 * 1.1 + 5.5;
-  const content = Math.max(
-    textHeight(row.task.title ?? "", columnWidth(16), { size: 8, lineHeight: 1.25 }),
-    cellLine,
-    textHeight(row.responsible, columnWidth(13), { size: 8, lineHeight: 1.25 }),
-    pill,
-    textHeight(row.notes, columnWidth(41, 0), { size: 8, lineHeight: 1.3 }),
-  );
-  return Math.max(taskRowMinHeight(row.notes), content + 17) + 0.5;
+function prepareRow(task: Task, membersById: Map<string, { name: string }>, dateText: (value: string) => string): PreparedRow {
+  const notes = notesText(task.notes);
+  const status = projectTaskStatusKey(task.status);
+  const days = Number.isFinite(Number(task.durationDays)) ? String(Math.round(Number(task.durationDays))) : "0";
+  const label = cellText(t(statusLabelKeys[status]), pillTextWidth, statusLabel);
+  const row = {
+    task,
+    status,
+    title: cellText(task.title ?? "", widthOf(titleColumn), cellLine),
+    start: cellText(dateText(task.startDateISO), widthOf(startColumn), cellLine),
+    end: cellText(dateText(task.endDateISO), widthOf(endColumn), cellLine),
+    days: cellText(days, widthOf(daysColumn), cellLine),
+    responsible: cellText(responsibleName(task, membersById), widthOf(responsibleColumn), cellLine),
+    label,
+    notes: cellText(notes, widthOf(notesColumn), notesLine),
+  };
+  const pill = label.heights.reduce((a, b) => a + b, 0) + 4 + 1.5;
+  const layout: RowLayout = {
+    cells: [{ texts: [row.title] }, { texts: [row.start] }, { texts: [row.end] }, { texts: [row.days] }, { texts: [row.responsible] }, { block: pill }, { texts: [row.notes] }],
+    paddingTop: rowTop,
+    paddingBottom: rowBottom,
+    minHeight: taskRowMinHeight(notes),
+  };
+  return { ...row, layout };
+}
+
+function headRowHeight(): number {
+  return 10 + 1 + Math.max(...columns.map((column) => textHeight(t(`pdf.project.${column.key}`), widthOf(column), headLabel)));
 }
 
 // Header, title block and project data of the first page.
-function estimateIntroHeight(props: ProjectPDFProps, blocks: { width: string; value: string }[], hasPriority: boolean): number {
+function estimateIntroHeight(props: ProjectPDFProps, blocks: { width: string; label: string; value: string }[], hasPriority: boolean): number {
   const header = estimateHeaderHeight(getCompanyDisplayName(props.companySettings, ""), props.companyLogoSrc, t("pdf.project.docType"), contentWidth);
   const titleWidth = contentWidth - 12 - (hasPriority ? 90 : 0);
   const title =
     textHeight(props.project.name ?? "", titleWidth, { size: 18, bold: true }) + 4 + textHeight(trimmedOrDash(props.client?.name), titleWidth, { size: 11 }) + 8;
   const boxInner = contentWidth - 14;
-  const blockHeights = blocks.map((block) => 8 + 7 * 1.1 + 4 + textHeight(block.value, (boxInner * parseFloat(block.width)) / 100 - 17, { size: 9, lineHeight: 1.35 }));
-  const dates = 8 + 9 * 1.1 + 6 + 7.5 + 9 * 1.1;
-  const data = 9 * 1.1 + 7 + 14 + Math.max(dates, ...blockHeights) + 10;
-  return header + Math.max(title, hasPriority ? 22 : 0) + 16 + data;
+  const blockHeights = blocks.map(
+    (block) => 8 + textHeight(block.label, (boxInner * parseFloat(block.width)) / 100 - 17, { size: 7, upper: true, letterSpacing: 0.2 }) + 4 + textHeight(block.value, (boxInner * parseFloat(block.width)) / 100 - 17, { size: 9, lineHeight: 1.35 }),
+  );
+  const dates = 8 + 9 * 1.15 + 6 + 7.5 + 9 * 1.15;
+  const data = 9 * 1.15 + 7 + 14 + Math.max(dates, ...blockHeights) + 10;
+  // A point to spare: the engine rounds some of these boxes.
+  return header + Math.max(title, hasPriority ? 22 : 0) + 16 + data + 1;
 }
 
 function cellStyle(column: (typeof columns)[number]) {
@@ -138,38 +171,43 @@ function responsibleName(task: Task, membersById: Map<string, { name: string }>)
   return member ? textOrDash(member.name) : "-";
 }
 
-const [titleColumn, startColumn, endColumn, daysColumn, responsibleColumn, statusColumn, notesColumn] = columns;
-
-function TaskRow({ row, dateText }: { row: PreparedRow; dateText: (value: string) => string }) {
+// The part of a row on one page: each cell prints the lines that fall there.
+function TaskRowPart({ row, part }: { row: PreparedRow; part: RowPart }) {
   const styles = useStyles();
-  const { task, responsible, notes, status } = row;
-  const tone = sheetStatusTones[status];
-  const days = Number.isFinite(Number(task.durationDays)) ? String(Math.round(Number(task.durationDays))) : "0";
+  const tone = sheetStatusTones[row.status];
+  const texts = [row.title, row.start, row.end, row.days, row.responsible];
+  const textColumns = [titleColumn, startColumn, endColumn, daysColumn, responsibleColumn];
+  const lines = (cell: number, text: CellText) => partTexts({ texts: [text] }, part.from[cell], part.to[cell])[0]?.lines ?? null;
   return (
-    <View style={[styles.row, { minHeight: taskRowMinHeight(notes) }]}>
-      <Text style={[styles.cellText, cellStyle(titleColumn)]}>{task.title ?? ""}</Text>
-      <Text style={[styles.cellText, cellStyle(startColumn)]}>{dateText(task.startDateISO)}</Text>
-      <Text style={[styles.cellText, cellStyle(endColumn)]}>{dateText(task.endDateISO)}</Text>
-      <Text style={[styles.cellText, cellStyle(daysColumn)]}>{days}</Text>
-      <Text style={[styles.cellText, cellStyle(responsibleColumn)]}>{responsible}</Text>
+    <View style={[styles.row, { minHeight: part.height, flexShrink: 0 }, part.last ? {} : { paddingBottom: 0, borderBottomWidth: 0 }]}>
+      {texts.map((text, i) => {
+        const shown = lines(i, text);
+        return shown ? (
+          <Text key={i} style={[styles.cellText, cellStyle(textColumns[i])]}>{shown.join("\n")}</Text>
+        ) : (
+          <View key={i} style={cellStyle(textColumns[i])} />
+        );
+      })}
       <View style={cellStyle(statusColumn)}>
-        <View style={[styles.statusPill, { backgroundColor: tone.background, borderColor: tone.border }]}>
-          <Text style={[styles.statusText, { color: tone.text }]}>{t(statusLabelKeys[status])}</Text>
-        </View>
+        {partHasBlock(part.from[5], part.to[5]) ? (
+          <View style={[styles.statusPill, { backgroundColor: tone.background, borderColor: tone.border }]}>
+            <Text style={[styles.statusText, { color: tone.text }]}>{row.label.lines.join("\n")}</Text>
+          </View>
+        ) : null}
       </View>
-      <Text style={[styles.notesText, cellStyle(notesColumn)]}>{notes}</Text>
+      {lines(6, row.notes) ? (
+        <Text style={[styles.notesText, cellStyle(notesColumn)]}>{lines(6, row.notes)!.join("\n")}</Text>
+      ) : (
+        <View style={cellStyle(notesColumn)} />
+      )}
     </View>
   );
-}
-
-function Body({ planned, children }: { planned: boolean; children: ReactNode }) {
-  return planned ? <PageBody height={contentHeight}>{children}</PageBody> : <>{children}</>;
 }
 
 function TableHead() {
   const styles = useStyles();
   return (
-    <View fixed style={styles.headRow}>
+    <View style={[styles.headRow, { flexShrink: 0 }]}>
       {columns.map((column) => (
         <Text key={column.key} style={[styles.headText, cellStyle(column)]}>
           {t(`pdf.project.${column.key}`)}
@@ -179,38 +217,45 @@ function TableHead() {
   );
 }
 
-// Long task tables are split into pages here, from measured text and estimated row heights,
-// so the engine lays out each page once instead of re-flowing the whole rest of the table at
-// every page break. Each page repeats the table head. When a single row is taller than a page,
-// the pages are left to the engine's own breaking (the head still repeats, rows may split).
-function ProjectDocument(props: ProjectPDFProps) {
-  const styles = useStyles();
-  const { client, project, tasks, members, companySettings, companyLogoSrc } = props;
-  const membersById = new Map((members ?? []).map((m) => [m.id, m]));
-  const rows: PreparedRow[] = byOrderThenCreated(tasks ?? []).map((task) => ({
-    task,
-    responsible: responsibleName(task, membersById),
-    notes: notesText(task.notes),
-    status: projectTaskStatusKey(task.status),
-  }));
-  const priority = priorityKey(project.priority);
-  const tone = priority ? sheetPriorityTones[priority] : null;
-  const blocks = [
+type Flow = { kind: "task"; row: PreparedRow } | { kind: "empty"; text: CellText };
+
+function dataBlocks(project: ProjectPDFProps["project"]) {
+  return [
     { width: "14%", label: t("pdf.project.scale"), value: textOrDash(project.scaleModel) },
     { width: "24%", label: t("pdf.project.dimensions"), value: formatDimensions(project.dimensions) },
     { width: "36%", label: t("pdf.project.materials"), value: textOrDash(project.materials) },
   ];
-  const intro = estimateIntroHeight(props, blocks, priority !== null);
-  const capacity = (contentHeight - headRowHeight) * fill;
-  const heights = new Map(rows.map((row) => [row, estimateRowHeight(row)]));
-  const planned = rows.every((row) => heights.get(row)! <= capacity);
-  const pages = paginate(rows, (row) => heights.get(row)!, (contentHeight - intro - headRowHeight) * fill, capacity);
+}
+
+// The pages are laid out here, from the printed lines of every cell: each page holds the rows
+// that fit it below the table head, and a row that does not fit the space left continues on the
+// next page below the head again. The engine then draws every page as planned.
+export function planProjectSheet(props: ProjectPDFProps): PlacedPart<Flow>[][] {
+  const membersById = new Map((props.members ?? []).map((m) => [m.id, m]));
   const dateText = displayDateCache();
+  const rows = byOrderThenCreated(props.tasks ?? []).map((task) => prepareRow(task, membersById, dateText));
+  const intro = estimateIntroHeight(props, dataBlocks(props.project), priorityKey(props.project.priority) !== null);
+  const head = headRowHeight();
+  const emptyText = cellText(t("pdf.project.noTasks"), rowInnerWidth, { size: 8 });
+  const flow: FlowRow<Flow>[] =
+    rows.length === 0
+      ? [{ key: { kind: "empty", text: emptyText }, row: { cells: [{ texts: [emptyText] }], paddingTop: rowTop, paddingBottom: rowBottom, minHeight: 30 }, keepWhole: true }]
+      : rows.map((row) => ({ key: { kind: "task", row }, row: row.layout, keepWhole: false }));
+  return paginate(flow, (page) => contentHeight - head - (page === 0 ? intro : 0));
+}
+
+function ProjectDocument(props: ProjectPDFProps) {
+  const styles = useStyles();
+  const { client, project, companySettings, companyLogoSrc } = props;
+  const priority = priorityKey(project.priority);
+  const tone = priority ? sheetPriorityTones[priority] : null;
+  const blocks = dataBlocks(project);
+  const pages = planProjectSheet(props);
   return (
     <Document>
-      {pages.map((pageRows, pageIndex) => (
-        <Page key={pageIndex} size="A4" orientation="landscape" wrap={!planned} style={styles.page}>
-          <Body planned={planned}>
+      {pages.map((parts, pageIndex) => (
+        <Page key={pageIndex} size="A4" orientation="landscape" wrap={false} style={styles.page}>
+          <PageBody height={contentHeight}>
           {pageIndex === 0 ? (
             <>
               <PdfHeader
@@ -257,20 +302,18 @@ function ProjectDocument(props: ProjectPDFProps) {
           ) : null}
           <View>
             <TableHead />
-            {rows.length === 0 ? (
-              <View style={[styles.row, { minHeight: 30 }]}>
-                <Text style={styles.emptyText}>{t("pdf.project.noTasks")}</Text>
-              </View>
-            ) : (
-              pageRows.map((row, index) => <TaskRow key={row.task.id ?? index} row={row} dateText={dateText} />)
+            {parts.map(({ key, part }, index) =>
+              key.kind === "task" ? (
+                <TaskRowPart key={`${key.row.task.id ?? ""}-${index}`} row={key.row} part={part} />
+              ) : (
+                <View key="empty" style={[styles.row, { minHeight: part.height, flexShrink: 0 }]}>
+                  <Text style={styles.emptyText}>{key.text.lines.join("\n")}</Text>
+                </View>
+              ),
             )}
           </View>
-          </Body>
-          {planned ? (
-            <PdfPageFooter bottom={20} side={34} pageNumber={pageIndex + 1} pageTotal={pages.length} />
-          ) : (
-            <PdfPageFooter bottom={20} side={34} />
-          )}
+          </PageBody>
+          <PdfPageFooter bottom={20} side={34} pageNumber={pageIndex + 1} pageTotal={pages.length} />
         </Page>
       ))}
     </Document>

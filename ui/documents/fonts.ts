@@ -29,7 +29,7 @@ const subsets: [family: string, regular: string, bold: string][] = [
   ["Arimo-Latin", latin400, latin700],
 ];
 
-const fallbackFamilies = subsets.map(([family]) => family);
+export const fallbackFamilies = subsets.map(([family]) => family);
 
 export interface FontPlan {
   regular: { fontFamily: string | string[] };
@@ -98,8 +98,9 @@ function fontSource(url: string): string {
 // Words break only where written (no English hyphenation of Spanish text); a run of more than
 // 30 characters without a space (a reference, a pasted address) may break anywhere so it never
 // runs out of its cell.
+export const longestUnbrokenWord = 30;
 function breakableWord(word: string): string[] {
-  return word.length > 30 ? Array.from(word) : [word];
+  return word.length > longestUnbrokenWord ? Array.from(word) : [word];
 }
 
 let registered = false;

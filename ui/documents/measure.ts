@@ -1,42 +1,105 @@
 import { Font } from "@react-pdf/renderer";
+import { fallbackFamilies, longestUnbrokenWord, registerDocumentFonts } from "./fonts";
 
-// Text metrics for laying out long tables ahead of the engine: the widths of the standard
-// fonts, and the number of lines a text takes in a given width.
+// Text metrics for laying out pages ahead of the engine. A character is measured in the font
+// that will draw it: the standard font when it has the letter, else the first embedded fallback
+// font that has it, the order in which the engine picks them. The widths are the fonts' own
+// advance widths (the standard fonts' published metrics, the fallback font's tables).
 
-interface WidthSource {
-  encode(text: string): [unknown, { advanceWidth: number }[]];
+interface MetricFont {
+  unitsPerEm?: number;
+  hasGlyphForCodePoint(code: number): boolean;
+  encode?(text: string): [unknown, { advanceWidth: number }[]];
+  glyphForCodePoint?(code: number): { advanceWidth: number };
 }
 
-const fallbackWidth = 556; // an average letter, for characters the standard font lacks
-const caches = { regular: new Map<number, number>(), bold: new Map<number, number>() };
-let fonts: { regular: WidthSource | null; bold: WidthSource | null } = { regular: null, bold: null };
-
-export async function loadTextMetrics(): Promise<void> {
-  if (fonts.regular && fonts.bold) return;
-  const regular = Font.getFont({ fontFamily: "Helvetica" });
-  const bold = Font.getFont({ fontFamily: "Helvetica-Bold" });
-  await Promise.all([regular?.load(), bold?.load()]);
-  fonts = { regular: (regular?.data as unknown as WidthSource) ?? null, bold: (bold?.data as unknown as WidthSource) ?? null };
+interface FontSet {
+  standard: MetricFont | null;
+  fallbacks: MetricFont[];
+  widths: Map<number, number>;
+  // Whether the character lies outside the standard font (its line is then taller).
+  outside: Map<number, boolean>;
 }
 
-function charWidth(code: number, bold: boolean): number {
-  const cache = bold ? caches.bold : caches.regular;
-  let width = cache.get(code);
-  if (width === undefined) {
-    const font = bold ? fonts.bold : fonts.regular;
-    width = fallbackWidth;
-    if (font) {
-      try {
-        const [, positions] = font.encode(String.fromCodePoint(code));
-        const measured = positions[0]?.advanceWidth;
-        if (typeof measured === "number" && measured > 0) width = measured;
-      } catch {
-        width = fallbackWidth;
-      }
+const emptySet = (): FontSet => ({ standard: null, fallbacks: [], widths: new Map(), outside: new Map() });
+const sets = { regular: emptySet(), bold: emptySet() };
+
+// Line heights of a text that sets none: the font's ascent, descent and gap over its size.
+export const standardLineHeight = 1.1;
+export const fallbackLineHeight = (1854 + 434 + 67) / 2048;
+
+async function loadFont(family: string, weight?: number): Promise<MetricFont | null> {
+  const source = Font.getFont(weight ? { fontFamily: family, fontWeight: weight } : { fontFamily: family });
+  if (!source) return null;
+  await source.load();
+  return (source.data as unknown as MetricFont) ?? null;
+}
+
+// The standard fonts always; the fallback fonts' tables only for a document that uses them.
+export async function loadTextMetrics(withFallback = false): Promise<void> {
+  registerDocumentFonts();
+  const wanted: Promise<void>[] = [];
+  if (!sets.regular.standard) wanted.push(loadFont("Helvetica").then((font) => void (sets.regular.standard = font)));
+  if (!sets.bold.standard) wanted.push(loadFont("Helvetica-Bold").then((font) => void (sets.bold.standard = font)));
+  if (withFallback && sets.regular.fallbacks.length === 0) {
+    for (const [set, weight] of [[sets.regular, 400], [sets.bold, 700]] as const) {
+      wanted.push(
+        Promise.all(fallbackFamilies.map((family) => loadFont(family, weight))).then((fonts) => {
+          set.fallbacks = fonts.filter((font): font is MetricFont => font !== null);
+          set.widths.clear();
+          set.outside.clear();
+        }),
+      );
     }
-    cache.set(code, width);
+  }
+  await Promise.all(wanted);
+}
+
+const unknownWidth = 556; // an average letter, when no loaded font can say
+
+function standardWidth(font: MetricFont, text: string): number {
+  try {
+    const measured = font.encode?.(text)[1][0]?.advanceWidth;
+    return typeof measured === "number" && measured >= 0 ? measured : unknownWidth;
+  } catch {
+    return unknownWidth;
+  }
+}
+
+function measureCharacter(set: FontSet, code: number): number {
+  const { standard } = set;
+  if (standard?.hasGlyphForCodePoint(code)) return standardWidth(standard, String.fromCodePoint(code));
+  for (const font of set.fallbacks) {
+    if (!font.hasGlyphForCodePoint(code)) continue;
+    const glyph = font.glyphForCodePoint?.(code);
+    if (glyph && font.unitsPerEm) return (glyph.advanceWidth * 1000) / font.unitsPerEm;
+  }
+  // Nothing has it: the engine then draws it in the standard font.
+  return standard ? standardWidth(standard, String.fromCodePoint(code)) : unknownWidth;
+}
+
+function fontSet(bold: boolean | undefined): FontSet {
+  return bold ? sets.bold : sets.regular;
+}
+
+function charWidth(code: number, bold: boolean | undefined): number {
+  const set = fontSet(bold);
+  let width = set.widths.get(code);
+  if (width === undefined) {
+    width = measureCharacter(set, code);
+    set.widths.set(code, width);
   }
   return width;
+}
+
+function drawnOutsideStandard(code: number, bold: boolean | undefined): boolean {
+  const set = fontSet(bold);
+  let outside = set.outside.get(code);
+  if (outside === undefined) {
+    outside = set.fallbacks.length > 0 && !(set.standard?.hasGlyphForCodePoint(code) ?? true) && set.fallbacks.some((f) => f.hasGlyphForCodePoint(code));
+    set.outside.set(code, outside);
+  }
+  return outside;
 }
 
 export interface TextStyle {
@@ -44,68 +107,122 @@ export interface TextStyle {
   bold?: boolean;
   letterSpacing?: number;
   upper?: boolean;
+  // A multiple of the size; when absent each line takes its fonts' own height.
+  lineHeight?: number;
 }
 
-export function textWidth(text: string, style: TextStyle): number {
-  const shown = style.upper ? text.toUpperCase() : text;
+function shown(text: string, style: TextStyle): string {
+  return style.upper ? text.toUpperCase() : text;
+}
+
+function rawWidth(text: string, style: TextStyle): number {
   let units = 0;
   let count = 0;
-  for (const ch of shown) {
-    units += charWidth(ch.codePointAt(0)!, style.bold === true);
+  for (const ch of text) {
+    units += charWidth(ch.codePointAt(0)!, style.bold);
     count += 1;
   }
   return (units / 1000) * style.size + count * (style.letterSpacing ?? 0);
 }
 
-// Lines of `text` in `width` points, breaking at spaces (and inside a word only when the word
-// alone is wider than the line), kept line breaks included. A little narrower than the real
-// width, so the estimate errs on the side of more lines.
-export function lineCount(text: string, width: number, style: TextStyle): number {
-  const usable = Math.max(1, width * 0.96);
-  const space = textWidth(" ", style);
-  let lines = 0;
-  for (const paragraph of String(text ?? "").split("\n")) {
-    let current = 0;
-    let paragraphLines = 1;
-    for (const word of paragraph.split(/ +/)) {
-      if (word === "") continue;
-      let w = textWidth(word, style);
-      if (current > 0 && current + space + w <= usable) {
-        current += space + w;
+export function textWidth(text: string, style: TextStyle): number {
+  return rawWidth(shown(String(text ?? ""), style), style);
+}
+
+// Height of one printed line of the text.
+export function lineHeightOf(line: string, style: TextStyle): number {
+  if (style.lineHeight !== undefined) return style.size * style.lineHeight;
+  for (const ch of shown(line, style)) {
+    if (drawnOutsideStandard(ch.codePointAt(0)!, style.bold)) return style.size * fallbackLineHeight;
+  }
+  return style.size * standardLineHeight;
+}
+
+// The engine's widths may differ from these by its kerning; a line is kept this much narrower
+// than its box, so the engine never breaks a line that was planned whole.
+const slack = 1;
+
+const graphemes = typeof Intl !== "undefined" && "Segmenter" in Intl ? new Intl.Segmenter(undefined, { granularity: "grapheme" }) : null;
+
+function pieces(word: string): string[] {
+  return graphemes ? Array.from(graphemes.segment(word), (s) => s.segment) : Array.from(word);
+}
+
+// Cuts a word wider than the line into pieces that fit, letter by letter.
+function cutWord(word: string, usable: number, style: TextStyle): string[] {
+  const out: string[] = [];
+  let current = "";
+  let width = 0;
+  for (const piece of pieces(word)) {
+    const w = rawWidth(piece, style);
+    if (current !== "" && width + w > usable) {
+      out.push(current);
+      current = "";
+      width = 0;
+    }
+    current += piece;
+    width += w;
+  }
+  if (current !== "" || out.length === 0) out.push(current);
+  return out;
+}
+
+// The printed lines of `text` in a box `width` points wide: the text's own line breaks kept,
+// each paragraph broken at spaces, and a long word wider than the line cut where the line ends.
+// Every line, joined back with its line breaks, is drawn by the engine exactly as given, so the
+// layout knows each line's place before the engine runs.
+export function wrapLines(text: string, width: number, style: TextStyle): string[] {
+  const usable = Math.max(1, width - slack);
+  const source = shown(String(text ?? "").replace(/\r\n?/g, "\n"), style);
+  const lines: string[] = [];
+  for (const paragraph of source.split("\n")) {
+    let line = "";
+    let lineWidth = 0;
+    let spaces = "";
+    for (const token of paragraph.split(/( +)/)) {
+      if (token === "") continue;
+      if (token.startsWith(" ")) {
+        // Spaces that open a paragraph are printed, as the engine prints them; others only
+        // between two words of one line.
+        if (line === "") {
+          line = token;
+          lineWidth = rawWidth(token, style);
+        } else spaces = token;
         continue;
       }
-      if (current > 0) paragraphLines += 1;
-      while (w > usable) {
-        paragraphLines += 1;
-        w -= usable;
+      const wordWidth = rawWidth(token, style);
+      const between = spaces;
+      const gap = between === "" ? 0 : rawWidth(between, style);
+      spaces = "";
+      if (line !== "" && lineWidth + gap + wordWidth <= usable) {
+        line += between + token;
+        lineWidth += gap + wordWidth;
+        continue;
       }
-      current = w;
+      if (line.trim() !== "") lines.push(line.trimEnd());
+      else if (line !== "" && lineWidth + wordWidth <= usable) {
+        line += token;
+        lineWidth += wordWidth;
+        continue;
+      }
+      // The engine breaks inside a word only when it is longer than a set length; a shorter
+      // word wider than its box runs over the box's edge on one line, as the engine draws it.
+      const parts = wordWidth <= usable || token.length <= longestUnbrokenWord ? [token] : cutWord(token, usable, style);
+      for (const part of parts.slice(0, -1)) lines.push(part);
+      line = parts[parts.length - 1];
+      lineWidth = rawWidth(line, style);
     }
-    lines += paragraphLines;
+    lines.push(line.trimEnd());
   }
-  return Math.max(1, lines);
+  return lines;
 }
 
-// Height of a text block: lines times the line height (the fonts' own 1.1 when none is set).
-export function textHeight(text: string, width: number, style: TextStyle & { lineHeight?: number }): number {
-  return lineCount(text, width, style) * style.size * (style.lineHeight ?? 1.1);
+// Lines of `text` in `width` points.
+export function lineCount(text: string, width: number, style: TextStyle): number {
+  return Math.max(1, wrapLines(text, width, style).length);
 }
 
-// Splits items into pages: each page takes items while their heights fit its capacity; an item
-// taller than a whole page stands alone on its page (the engine then continues it).
-export function paginate<T>(items: readonly T[], heightOf: (item: T) => number, firstCapacity: number, capacity: number): T[][] {
-  const pages: T[][] = [[]];
-  let left = firstCapacity;
-  for (const item of items) {
-    const height = heightOf(item);
-    const page = pages[pages.length - 1];
-    if (height > left && page.length > 0) {
-      pages.push([item]);
-      left = capacity - height;
-    } else {
-      page.push(item);
-      left -= height;
-    }
-  }
-  return pages;
+// Height of a text block in `width` points.
+export function textHeight(text: string, width: number, style: TextStyle): number {
+  return wrapLines(text, width, style).reduce((sum, line) => sum + lineHeightOf(line, style), 0);
 }

@@ -1,13 +1,14 @@
 import { pdf } from "@react-pdf/renderer";
 import { createElement, type ComponentType } from "react";
-import { registerDocumentFonts } from "./fonts";
+import { fontPlanFor, registerDocumentFonts, standardFonts } from "./fonts";
 import { loadTextMetrics } from "./measure";
 
 registerDocumentFonts();
 
 // Lays out and encodes one document in memory.
 export async function renderToBlob<P extends object>(component: ComponentType<P>, props: P): Promise<Blob> {
-  await loadTextMetrics();
+  // The layouts measure their texts in the fonts that will draw them.
+  await loadTextMetrics(fontPlanFor(props) !== standardFonts);
   // The engine expects its own Document element at the root; our components return one.
   const element = createElement(component, props) as unknown as Parameters<typeof pdf>[0];
   const blob = await pdf(element).toBlob();
