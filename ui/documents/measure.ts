@@ -138,9 +138,16 @@ export function lineHeightOf(line: string, style: TextStyle): number {
   return style.size * standardLineHeight;
 }
 
-// The engine's widths may differ from these by its kerning; a line is kept this much narrower
+// The engine's widths may differ from these by its kerning, and where a line mixes fonts it
+// comes out a little wider still (its runs are shaped apart); a line is kept this much narrower
 // than its box, so the engine never breaks a line that was planned whole.
 const slack = 1;
+const mixedFontSlack = 0.025;
+
+function hasOutsideLetters(text: string, style: TextStyle): boolean {
+  for (const ch of text) if (drawnOutsideStandard(ch.codePointAt(0)!, style.bold)) return true;
+  return false;
+}
 
 const graphemes = typeof Intl !== "undefined" && "Segmenter" in Intl ? new Intl.Segmenter(undefined, { granularity: "grapheme" }) : null;
 
@@ -172,13 +179,15 @@ function cutWord(word: string, usable: number, style: TextStyle): string[] {
 // Every line, joined back with its line breaks, is drawn by the engine exactly as given, so the
 // layout knows each line's place before the engine runs.
 export function wrapLines(text: string, width: number, style: TextStyle): string[] {
-  const usable = Math.max(1, width - slack);
+  const plain = Math.max(1, width - slack);
+  const mixed = Math.max(1, width - slack - width * mixedFontSlack);
   const source = shown(String(text ?? "").replace(/\r\n?/g, "\n"), style);
   const lines: string[] = [];
   for (const paragraph of source.split("\n")) {
     let line = "";
     let lineWidth = 0;
     let spaces = "";
+    let outside = false;
     for (const token of paragraph.split(/( +)/)) {
       if (token === "") continue;
       if (token.startsWith(" ")) {
@@ -191,26 +200,32 @@ export function wrapLines(text: string, width: number, style: TextStyle): string
         continue;
       }
       const wordWidth = rawWidth(token, style);
+      const wordOutside = hasOutsideLetters(token, style);
+      const usable = outside || wordOutside ? mixed : plain;
       const between = spaces;
       const gap = between === "" ? 0 : rawWidth(between, style);
       spaces = "";
       if (line !== "" && lineWidth + gap + wordWidth <= usable) {
         line += between + token;
         lineWidth += gap + wordWidth;
+        outside ||= wordOutside;
         continue;
       }
       if (line.trim() !== "") lines.push(line.trimEnd());
       else if (line !== "" && lineWidth + wordWidth <= usable) {
         line += token;
         lineWidth += wordWidth;
+        outside ||= wordOutside;
         continue;
       }
+      const fresh = wordOutside ? mixed : plain;
       // The engine breaks inside a word only when it is longer than a set length; a shorter
       // word wider than its box runs over the box's edge on one line, as the engine draws it.
-      const parts = wordWidth <= usable || token.length <= longestUnbrokenWord ? [token] : cutWord(token, usable, style);
+      const parts = wordWidth <= fresh || token.length <= longestUnbrokenWord ? [token] : cutWord(token, fresh, style);
       for (const part of parts.slice(0, -1)) lines.push(part);
       line = parts[parts.length - 1];
       lineWidth = rawWidth(line, style);
+      outside = hasOutsideLetters(line, style);
     }
     lines.push(line.trimEnd());
   }

@@ -48,6 +48,7 @@ export const artefactDir = join(process.env.TESSEL_RESULTS ?? join(import.meta.d
 export interface WordBox {
   page: number;
   text: string;
+  xMin: number;
   yMin: number;
   yMax: number;
 }
@@ -60,8 +61,13 @@ export function pdfWordBoxes(bytes: Uint8Array): { pageHeight: number; words: Wo
   let page = 0;
   for (const line of html.split("\n")) {
     if (line.includes("<page ")) page += 1;
-    const m = /<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(.*)<\/word>/.exec(line);
-    if (m) words.push({ page, text: m[3], yMin: Number(m[1]), yMax: Number(m[2]) });
+    const m = /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(.*)<\/word>/.exec(line);
+    if (m) words.push({ page, text: m[4], xMin: Number(m[1]), yMin: Number(m[2]), yMax: Number(m[3]) });
   }
   return { pageHeight, words };
+}
+
+// The document information as `pdfinfo` prints it.
+export function pdfInfo(bytes: Uint8Array): string {
+  return execFileSync("pdfinfo", [writeTempPdf(bytes)], { encoding: "utf8" });
 }
