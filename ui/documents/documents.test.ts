@@ -10,7 +10,7 @@ import {
   type TaskReportGroup,
 } from "./index";
 import { budget, budgetLine, client, member, pngLogo, project, settings, svgLogo, task } from "./testing/fixtures";
-import { artefactDir, pdfBytes, pdfFonts, pdfImages, pdfPages, pdfText, pdfWordBoxes, saveFirstPagePng } from "./testing/pdfText";
+import { artefactDir, pdfBytes, pdfFonts, pdfImages, pdfInfo, pdfPages, pdfText, pdfWordBoxes, saveFirstPagePng } from "./testing/pdfText";
 
 // Every document is rendered through the same road the pages use and read back with poppler.
 
@@ -237,6 +237,24 @@ describe("header and fonts", () => {
     expect(text).toContain("Αλέξανδρος Wiśniewski");
     expect(pdfFonts(wide)).toContain("Arimo");
     expect(pdfFonts(wide)).toContain("Helvetica");
+  });
+});
+
+describe("document information", () => {
+  it("names no program and no date in any of the four documents", async () => {
+    const documents = await Promise.all([
+      renderProjectPdf({ client: client(), project: project(), tasks: [task(1)], members: [], companySettings: settings(), companyLogoSrc: null }),
+      renderBudgetPdf({ budget: budget(), budgetLines: [budgetLine(1)], project: project(), client: client(), companySettings: settings() }),
+      renderDeliveryCalendarPdf({ month: 3, year: 2026, deliveriesByDay: {}, holidayCountry: "ES", companySettings: settings(), companyLogoSrc: null }),
+      renderEmployeeReportPdf({ projectLabel: "P", employeeLabel: "", employeeColorHex: "", startDateISO: "", endDateISO: "", groups: [], companySettings: settings(), companyLogoSrc: null }),
+    ]);
+    for (const blob of documents) {
+      const bytes = await pdfBytes(blob);
+      const info = pdfInfo(bytes);
+      expect(info).toMatch(/^Pages: +1$/m);
+      expect(info).not.toMatch(/^(Creator|Producer|CreationDate|ModDate|Title|Author):/m);
+      expect(pdfText(bytes)).toContain("Tessel");
+    }
   });
 });
 

@@ -1,6 +1,7 @@
 import { pdf } from "@react-pdf/renderer";
 import { createElement, type ComponentType } from "react";
 import { fontPlanFor, registerDocumentFonts, standardFonts } from "./fonts";
+import { withoutDocumentInfo } from "./documentInfo";
 import { loadTextMetrics } from "./measure";
 
 registerDocumentFonts();
@@ -12,5 +13,6 @@ export async function renderToBlob<P extends object>(component: ComponentType<P>
   // The engine expects its own Document element at the root; our components return one.
   const element = createElement(component, props) as unknown as Parameters<typeof pdf>[0];
   const blob = await pdf(element).toBlob();
-  return blob.type === "application/pdf" ? blob : new Blob([blob], { type: "application/pdf" });
+  const bytes = withoutDocumentInfo(new Uint8Array(await blob.arrayBuffer()));
+  return new Blob([bytes as BlobPart], { type: "application/pdf" });
 }
