@@ -1,5 +1,6 @@
 // Time to render the long documents, side by side in one run, against a plain table of the same
-// rows split into pages by hand (the fastest layout the engine offers for such a table).
+// rows split into pages by hand (the fastest layout the engine offers for such a table), and the
+// three paginated documents with notes that run over whole pages.
 //
 //   cd ui && node ../bench/documents/documents_bench.mjs [rows=2000] [--with-engine-pages]
 //
@@ -31,6 +32,7 @@ const load = (id) => server.ssrLoadModule(id);
 const { renderToBlob } = await load("/documents/renderDocument.ts");
 const { ProjectPDF } = await load("/documents/ProjectPDF.tsx");
 const { EmployeeReportPDF } = await load("/documents/EmployeeReportPDF.tsx");
+const { BudgetPDF } = await load("/documents/BudgetPDF.tsx");
 const { Document, Page, StyleSheet, Text, View } = await load("@react-pdf/renderer");
 const { createElement: h } = await import(pathToFileURL(req.resolve("react")).href);
 
@@ -92,6 +94,8 @@ const reportProps = (list) => ({
   companyLogoSrc: null,
 });
 
+const results = [];
+
 // The best of two runs: the machine is shared, and the slower run is mostly other work.
 async function time(label, render) {
   let best = Infinity;
@@ -102,7 +106,11 @@ async function time(label, render) {
     best = Math.min(best, performance.now() - start);
     bytes = blob.size;
   }
-  return { label, ms: best, bytes };
+  const result = { label, ms: best, bytes };
+  // Each figure as soon as it is known, against the first (the hand-split table).
+  const base = results[0]?.ms ?? best;
+  console.log(`${label.padEnd(44)} ${(best / 1000).toFixed(2).padStart(7)} s  ${(best / base).toFixed(2)}x  (${Math.round(bytes / 1024)} KiB)`);
+  return result;
 }
 
 // One warm-up of each, so module loading and first compilation are not measured.
@@ -110,11 +118,26 @@ await renderToBlob(Passthrough, { element: handSplitTable(tasks.slice(0, 20)) })
 await renderToBlob(ProjectPDF, { client: { name: "C" }, project: { id: "p", name: "P", priority: null }, tasks: tasks.slice(0, 20), members: [{ id: "m1", name: "Ana" }], companySettings: settings, companyLogoSrc: null });
 await renderToBlob(EmployeeReportPDF, reportProps(groups.map((g) => ({ ...g, tasks: g.tasks.slice(0, 1) }))));
 
-const results = [];
 results.push(await time(`hand-split table, ${rows} rows`, () => renderToBlob(Passthrough, { element: handSplitTable(tasks) })));
 results.push(await time(`project sheet, ${rows} task rows`, () =>
   renderToBlob(ProjectPDF, { client: { name: "Museo" }, project: { id: "p", name: "Torre", priority: "high", dimensions: "30x20", scaleModel: "1:50", materials: "Madera" }, tasks, members: [{ id: "m1", name: "Ana" }], companySettings: settings, companyLogoSrc: null })));
 results.push(await time(`task report, ${rows} task rows in 20 groups`, () => renderToBlob(EmployeeReportPDF, reportProps(groups))));
+// Notes of many lines: about 50 estimated lines a task on the project sheet, 60 in the report,
+// 90 a budget line.
+const longNote = (lines, i) => Array.from({ length: lines }, (_, l) => `Paso ${l + 1} de la tarea ${i + 1}: revisar, lijar y pintar`).join("\n");
+const longTasks = (count, lines) => Array.from({ length: count }, (_, i) => ({ ...task(i), projectId: "p0", notes: longNote(lines, i) }));
+results.push(await time("project sheet, 40 tasks of 50 note lines", () =>
+  renderToBlob(ProjectPDF, { client: { name: "Museo" }, project: { id: "p", name: "Torre", priority: null }, tasks: longTasks(40, 50), members: [], companySettings: settings, companyLogoSrc: null })));
+results.push(await time("task report, 40 tasks of 60 note lines", () =>
+  renderToBlob(EmployeeReportPDF, reportProps([{ ...groups[0], tasks: longTasks(40, 60) }]))));
+results.push(await time("budget, 20 lines of 90 detail lines", () =>
+  renderToBlob(BudgetPDF, {
+    budget: { budgetStatus: "draft", taxRate: 21, discount: 0, validUntil: null, notes: "" },
+    budgetLines: Array.from({ length: 20 }, (_, i) => ({ id: `l${i}`, order: i + 1, concept: `Concepto ${i + 1}`, quantity: 1, unitPrice: 10, subtotal: 10, notes: longNote(90, i), createdAt: "" })),
+    project: { id: "3f2a9c1b", name: "Torre", priority: null },
+    client: { name: "Museo" },
+    companySettings: settings,
+  })));
 if (withEnginePages) {
   const few = tasks.slice(0, 500);
   const wrapped = h(Document, null, h(Page, { size: "A4", orientation: "landscape", style: s.page },
@@ -122,6 +145,4 @@ if (withEnginePages) {
       .map((text, c) => h(Text, { key: c, style: [s.cell, { width: widths[c] }] }, text))))));
   results.push(await time("engine page breaks, 500 rows", () => renderToBlob(Passthrough, { element: wrapped })));
 }
-const base = results[0].ms;
-for (const r of results) console.log(`${r.label.padEnd(44)} ${(r.ms / 1000).toFixed(2).padStart(7)} s  ${(r.ms / base).toFixed(2)}x  (${Math.round(r.bytes / 1024)} KiB)`);
 await server.close();
