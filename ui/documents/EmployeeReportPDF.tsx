@@ -1,4 +1,5 @@
 import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
+import { Fragment } from "react";
 import { formatDateRange, formatDisplayDate } from "../data/text/format";
 import { t } from "../data/text/i18n";
 import { getCompanyDisplayName } from "../data/settings/settings";
@@ -56,7 +57,7 @@ const createStyles = (f: FontPlan) =>
   employeeText: { ...f.bold, fontSize: 10, textTransform: "uppercase" },
   dateLine: { ...f.bold, fontSize: 8.5, marginBottom: 2 },
   group: { marginBottom: 12 },
-  groupHeader: { flexDirection: "row", alignItems: "stretch", borderWidth: 1, borderStyle: "solid", borderColor: line, borderRadius: 6, backgroundColor: panel, marginBottom: 4, overflow: "hidden" },
+  groupHeader: { flexShrink: 0, flexDirection: "row", alignItems: "stretch", borderWidth: 1, borderStyle: "solid", borderColor: line, borderRadius: 6, backgroundColor: panel, marginBottom: 4, overflow: "hidden" },
   accent: { width: 4 },
   groupContent: { flexGrow: 1, flexShrink: 1, flexDirection: "row", alignItems: "center", justifyContent: "space-between", paddingTop: 7, paddingBottom: 7, paddingLeft: 9, paddingRight: 9 },
   groupTitleBlock: { flexGrow: 1, flexShrink: 1, paddingRight: 8 },
@@ -64,7 +65,7 @@ const createStyles = (f: FontPlan) =>
   groupName: { ...f.bold, fontSize: 10 },
   priorityPill: { flexShrink: 0, borderRadius: 999, borderWidth: 1, borderStyle: "solid", paddingTop: 2, paddingBottom: 2, paddingLeft: 8, paddingRight: 8 },
   priorityText: { ...f.bold, fontSize: 7.2 },
-  headRow: { flexDirection: "row", backgroundColor: "#F3F5F7", borderTopWidth: 1, borderTopStyle: "solid", borderTopColor: line, borderBottomWidth: 1, borderBottomStyle: "solid", borderBottomColor: line, paddingTop: 4, paddingBottom: 4, paddingLeft: 5, paddingRight: 5 },
+  headRow: { flexShrink: 0, flexDirection: "row", backgroundColor: "#F3F5F7", borderTopWidth: 1, borderTopStyle: "solid", borderTopColor: line, borderBottomWidth: 1, borderBottomStyle: "solid", borderBottomColor: line, paddingTop: 4, paddingBottom: 4, paddingLeft: 5, paddingRight: 5 },
   headText: { ...f.bold, fontSize: 7.4, color: muted, textTransform: "uppercase" },
   row: { flexDirection: "row", alignItems: "flex-start", borderBottomWidth: 0.5, borderBottomStyle: "solid", borderBottomColor: line, paddingTop: 5, paddingBottom: 7, paddingLeft: 5, paddingRight: 5 },
   cellText: { fontSize: 8, lineHeight: 1.25 },
@@ -139,13 +140,13 @@ function prepareTask(task: ReportTask, columns: [ColumnKey, string][], dateText:
   };
 }
 
-function TaskRowPart({ row, part, columns }: { row: PreparedTask; part: RowPart; columns: [ColumnKey, string][] }) {
+function TaskRowPart({ row, part, columns, after }: { row: PreparedTask; part: RowPart; columns: [ColumnKey, string][]; after: number }) {
   const styles = useStyles();
   const tone = reportStatusTones[row.status];
   const pillCell = row.texts.length;
   const notesShown = partTexts({ texts: [row.notes] }, part.from[pillCell + 1], part.to[pillCell + 1])[0]?.lines;
   return (
-    <View style={[styles.row, { minHeight: part.height, flexShrink: 0 }, part.last ? {} : { paddingBottom: 0, borderBottomWidth: 0 }]}>
+    <View style={[styles.row, { minHeight: part.height, flexShrink: 0, marginBottom: after }, part.last ? {} : { paddingBottom: 0, borderBottomWidth: 0 }]}>
       {row.texts.map(({ key, text }, i) => {
         const shown = partTexts({ texts: [text] }, part.from[i], part.to[i])[0]?.lines;
         return shown ? (
@@ -321,17 +322,17 @@ function ReportDocument(props: EmployeeReportPDFProps) {
             </>
           ) : null}
           {parts.map(({ key, part, withLead, after }, index) => (
-            <View key={index} style={{ flexShrink: 0, marginBottom: after }}>
+            <Fragment key={index}>
               {withLead ? <GroupHeader group={key.group} /> : null}
               {withLead ? <HeadRow columns={columns} /> : null}
               {key.row ? (
-                <TaskRowPart row={key.row} part={part} columns={columns} />
+                <TaskRowPart row={key.row} part={part} columns={columns} after={after} />
               ) : (
-                <View style={[styles.emptyRow, { minHeight: part.height, flexShrink: 0 }]}>
+                <View style={[styles.emptyRow, { minHeight: part.height, flexShrink: 0, marginBottom: after }]}>
                   <Text style={styles.emptyText}>{key.emptyText!.lines.join("\n")}</Text>
                 </View>
               )}
-            </View>
+            </Fragment>
           ))}
           </PageBody>
           <PdfPageFooter bottom={22} side={28} middleText={today} pageNumber={pageIndex + 1} pageTotal={pages.length} />
