@@ -81,11 +81,13 @@ const cases: [string, (sizes: { edge: number; firstTaller: number; twoPages: num
   ["wide Cyrillic and Greek notes", () => ({ notes: [wideNote("a", 160), wideNote("b", 420), "Ελένη", wideNote("c", 90), wideNote("d", 700)] })],
 ];
 
-// The page that shows the last line of the edge row, when the case has one.
-function expectEdgeOn(words: WordBox[], { notes, edgePage }: Case) {
+// The pages that show the first and the last line of the edge row, when the case has one: a
+// row that does not fit either continues on the next page (`splits`) or moves there whole.
+function expectEdgeOn(words: WordBox[], { notes, edgePage }: Case, splits: boolean) {
   if (!edgePage) return;
   const edge = notes[notes.length - 1];
   expect(pageOf(words, `edge:l${edge.split("\n").length - 1}`)).toBe(edgePage);
+  expect(pageOf(words, "edge:l0")).toBe(splits ? 1 : edgePage);
 }
 
 describe("project sheet pages", () => {
@@ -105,7 +107,7 @@ describe("project sheet pages", () => {
 
   it.each(cases)("prints every line of %s", async (_, build) => {
     const fixture = build({ edge: edge(), firstTaller: 60, twoPages: 130 });
-    expectEdgeOn(expectEveryLine(await pdfBytes(await renderProjectPdf(props(fixture.notes))), frame, fixture.notes), fixture);
+    expectEdgeOn(expectEveryLine(await pdfBytes(await renderProjectPdf(props(fixture.notes))), frame, fixture.notes), fixture, true);
   });
 });
 
@@ -135,7 +137,7 @@ describe("task report pages", () => {
 
   it.each(cases)("prints every line of %s", async (_, build) => {
     const fixture = build({ edge: edge(), firstTaller: 60, twoPages: 130 });
-    expectEdgeOn(expectEveryLine(await pdfBytes(await renderEmployeeReportPdf(props(fixture.notes))), frame, fixture.notes), fixture);
+    expectEdgeOn(expectEveryLine(await pdfBytes(await renderEmployeeReportPdf(props(fixture.notes))), frame, fixture.notes), fixture, false);
   });
 });
 
@@ -156,6 +158,6 @@ describe("budget pages", () => {
     // The wide case also carries long budget notes after the totals.
     const budgetNotes = name.startsWith("wide") ? wideNote("n", 900) : "";
     const bytes = await pdfBytes(await renderBudgetPdf(props(fixture.notes, budgetNotes)));
-    expectEdgeOn(expectEveryLine(bytes, frame, [...fixture.notes, budgetNotes]), fixture);
+    expectEdgeOn(expectEveryLine(bytes, frame, [...fixture.notes, budgetNotes]), fixture, false);
   });
 });
