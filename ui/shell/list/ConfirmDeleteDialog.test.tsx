@@ -4,7 +4,7 @@ import { AppProviders } from "../../data/settings/appContext";
 import { defaultSettings } from "../../data/settings/settings";
 import { ConfirmDeleteDialog } from "./ConfirmDeleteDialog";
 
-function show(busy: boolean) {
+function show() {
   const onConfirm = vi.fn();
   const onClose = vi.fn();
   render(
@@ -16,7 +16,6 @@ function show(busy: boolean) {
         warning={<p>Se eliminarán 2 tareas.</p>}
         onConfirm={onConfirm}
         onClose={onClose}
-        busy={busy}
       />
     </AppProviders>,
   );
@@ -27,7 +26,7 @@ describe("ConfirmDeleteDialog", () => {
   afterEach(cleanup);
 
   it("asks with the page's texts; Delete confirms, Cancel and Escape close", () => {
-    const { onConfirm, onClose, dialog } = show(false);
+    const { onConfirm, onClose, dialog } = show();
     expect(dialog.textContent).toContain("¿Eliminar Barco?");
     expect(dialog.textContent).toContain("No se puede deshacer.");
     expect(dialog.textContent).toContain("Se eliminarán 2 tareas.");
@@ -36,14 +35,5 @@ describe("ConfirmDeleteDialog", () => {
     fireEvent.click(screen.getByRole("button", { name: "Cancelar" }));
     fireEvent.keyDown(dialog, { key: "Escape" });
     expect(onClose).toHaveBeenCalledTimes(2);
-  });
-
-  it("while busy it cannot be confirmed again nor closed", () => {
-    const { onConfirm, onClose, dialog } = show(true);
-    expect((screen.getByRole("button", { name: "Eliminar" }) as HTMLButtonElement).disabled).toBe(true);
-    expect((screen.getByRole("button", { name: "Cancelar" }) as HTMLButtonElement).disabled).toBe(true);
-    fireEvent.keyDown(dialog, { key: "Escape" });
-    expect(onConfirm).not.toHaveBeenCalled();
-    expect(onClose).not.toHaveBeenCalled();
   });
 });

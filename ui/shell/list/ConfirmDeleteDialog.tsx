@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
 import { useApp } from "../../data/settings/appContext";
 import {
   AlertDialog,
@@ -17,10 +17,10 @@ export interface ConfirmDeleteDialogProps {
   description: ReactNode;
   // What else goes with the deletion (a client's projects, a project's tasks), under the description.
   warning?: ReactNode;
+  // Called as the dialog closes: the outcome follows as a toast.
   onConfirm: () => void;
-  // Cancel, Escape or a click outside; not offered while busy.
+  // Cancel or Escape.
   onClose: () => void;
-  busy?: boolean;
   testId?: string;
   confirmTestId?: string;
 }
@@ -33,22 +33,26 @@ export function ConfirmDeleteDialog({
   warning,
   onConfirm,
   onClose,
-  busy = false,
   testId,
   confirmTestId,
 }: ConfirmDeleteDialogProps) {
   const { t } = useApp();
+  // While it fades out the question still reads as it was asked: the record it names, or the
+  // selection it counts, may already be gone.
+  const asked = useRef({ title, description, warning });
+  if (open) asked.current = { title, description, warning };
+  const shown = asked.current;
   return (
-    <AlertDialog open={open} onOpenChange={(next) => !next && !busy && onClose()}>
+    <AlertDialog open={open} onOpenChange={(next) => !next && onClose()}>
       <AlertDialogContent data-testid={testId}>
         <AlertDialogHeader>
-          <AlertDialogTitle>{title}</AlertDialogTitle>
-          <AlertDialogDescription>{description}</AlertDialogDescription>
-          {warning}
+          <AlertDialogTitle>{shown.title}</AlertDialogTitle>
+          <AlertDialogDescription>{shown.description}</AlertDialogDescription>
+          {shown.warning}
         </AlertDialogHeader>
         <AlertDialogFooter>
-          <AlertDialogCancel disabled={busy}>{t("common.cancel")}</AlertDialogCancel>
-          <Button variant="destructive" disabled={busy} onClick={onConfirm} data-testid={confirmTestId}>
+          <AlertDialogCancel>{t("common.cancel")}</AlertDialogCancel>
+          <Button variant="destructive" onClick={() => open && onConfirm()} data-testid={confirmTestId}>
             {t("common.delete")}
           </Button>
         </AlertDialogFooter>

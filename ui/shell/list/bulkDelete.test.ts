@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { bulkDeletedTitle, runBulkDelete } from "./bulkDelete";
+import { bulkDeletedTitle, bulkDeleteToast, runBulkDelete } from "./bulkDelete";
 import { t, type TranslateParams } from "../../data/text/i18n";
 
 describe("runBulkDelete", () => {
@@ -43,5 +43,34 @@ describe("bulkDeletedTitle", () => {
   ])("$text", ({ locale, entity, result, text }) => {
     const translate = (key: string, params?: TranslateParams) => t(key, params, locale);
     expect(bulkDeletedTitle(translate, entity, result)).toBe(text);
+  });
+});
+
+describe("bulkDeleteToast", () => {
+  const es = (key: string, params?: TranslateParams) => t(key, params, "es");
+  const failed = (n: number) => `No se pudieron eliminar ${n} tarea(s).`;
+  it.each([
+    { result: { deleted: 3, skipped: 0, failed: 0 }, toast: { title: "3 tareas eliminados" } },
+    {
+      result: { deleted: 2, skipped: 0, failed: 1 },
+      toast: { title: "2 tareas eliminados", description: "No se pudieron eliminar 1 tarea(s).", variant: "destructive" },
+    },
+    {
+      result: { deleted: 0, skipped: 0, failed: 2 },
+      toast: { title: "0 tareas eliminados", description: "No se pudieron eliminar 2 tarea(s).", variant: "destructive" },
+    },
+  ])("$result", ({ result, toast }) => {
+    expect(bulkDeleteToast(es, "bulk.entity.tasks", result, failed)).toEqual(toast);
+  });
+
+  it("a refusal alone is no failure; a failure beside it still says how many failed", () => {
+    const members = (n: number) => `No se pudieron eliminar ${n} empleado(s).`;
+    expect(bulkDeleteToast(es, "bulk.entity.members", { deleted: 1, skipped: 1, failed: 0 }, members)).toEqual({
+      title: "1 eliminados, 1 omitidos por tener tareas asignadas",
+    });
+    expect(bulkDeleteToast(es, "bulk.entity.members", { deleted: 1, skipped: 1, failed: 2 }, members)).toMatchObject({
+      description: "No se pudieron eliminar 2 empleado(s).",
+      variant: "destructive",
+    });
   });
 });

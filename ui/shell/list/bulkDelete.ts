@@ -43,3 +43,20 @@ export function bulkDeletedTitle(t: Translate, entityKey: BulkEntityKey, result:
   if (result.skipped > 0) return t("bulk.deletedWithSkipped", { deleted: result.deleted, skipped: result.skipped });
   return t("bulk.deleted", { count: result.deleted, entity: t(entityKey) });
 }
+
+export interface BulkDeleteToast {
+  title: string;
+  description?: string;
+  variant?: "destructive";
+}
+
+// The one toast after a bulk delete: how many went and, where any failed, how many did not.
+export function bulkDeleteToast(
+  t: Translate,
+  entityKey: BulkEntityKey,
+  result: BulkDeleteResult,
+  failedDescription: (failed: number) => string,
+): BulkDeleteToast {
+  const title = bulkDeletedTitle(t, entityKey, result);
+  return result.failed > 0 ? { title, description: failedDescription(result.failed), variant: "destructive" } : { title };
+}

@@ -4,7 +4,7 @@ import { toast } from "../toast/useToasts";
 import { BulkActionBar } from "./BulkActionBar";
 import {
   bulkDeleteConfirmTitle,
-  bulkDeletedTitle,
+  bulkDeleteToast,
   runBulkDelete,
   type BulkDeleteOutcome,
   type BulkEntityKey,
@@ -18,9 +18,9 @@ export interface BulkDeleteOptions {
   deleteOne: (id: string) => Promise<BulkDeleteOutcome | boolean | undefined>;
   // The clients page warns that a client takes its projects, tasks and budgets with it.
   cascadeWarning?: boolean;
-  // Given, a run in which some deletions failed (not merely refused) ends with the failure toast,
-  // this text as its description; without it failures are only left out of the count.
-  failedDescription?: (failed: number) => string;
+  // The page's sentence saying how many deletions failed (not merely refused); a run with any
+  // failure ends with it in the destructive look, so that a failure never reads as success.
+  failedDescription: (failed: number) => string;
 }
 
 // The bar over a list page's table and its confirmation, wired the same way on every list page.
@@ -36,23 +36,16 @@ export function useBulkDelete({
 } {
   const { t } = useApp();
   const [open, setOpen] = useState(false);
-  const [busy, setBusy] = useState(false);
   const count = selection.selectedIds.size;
 
+  // The confirmation closes as the button is pressed; the outcome follows as a toast.
   const confirm = async () => {
-    setBusy(true);
+    setOpen(false);
+    const ids = [...selection.selectedIds];
     try {
-      const result = await runBulkDelete(selection.selectedIds, deleteOne);
-      const title = bulkDeletedTitle(t, entityKey, result);
-      if (failedDescription && result.failed > 0) {
-        toast({ title, description: failedDescription(result.failed), variant: "destructive" });
-      } else {
-        toast({ title });
-      }
+      toast(bulkDeleteToast(t, entityKey, await runBulkDelete(ids, deleteOne), failedDescription));
     } finally {
       selection.clear();
-      setOpen(false);
-      setBusy(false);
     }
   };
 
@@ -71,10 +64,11 @@ export function useBulkDelete({
       open={open}
       title={bulkDeleteConfirmTitle(t, count, entityKey)}
       description={t("bulk.deleteConfirmDesc")}
-      warning={cascadeWarning ? <p className="text-sm font-bold text-destructive">{t("bulk.clientsCascadeWarning")}</p> : null}
+      warning={cascadeWarning ? <p className="text-sm font-semibold text-destructive">{t("bulk.clientsCascadeWarning")}</p> : null}
       onConfirm={() => void confirm()}
       onClose={() => setOpen(false)}
-      busy={busy}
+      testId="bulk-delete-dialog"
+      confirmTestId="bulk-delete-confirm"
     />
   );
 

@@ -35,7 +35,9 @@ export function DeliveryCalendar({ monthDate, onMonthChange, projects, clients, 
   const month = monthDate.getMonth() + 1;
 
   const monthKey = `${year}-${month}`;
+  // Another month starts with every day collapsed, also when the user comes back to this one.
   const [expanded, setExpanded] = useState<{ month: string; dates: ReadonlySet<string> }>({ month: monthKey, dates: new Set() });
+  if (expanded.month !== monthKey) setExpanded({ month: monthKey, dates: new Set() });
   const expandedDates = expanded.month === monthKey ? expanded.dates : new Set<string>();
   const toggleDay = (iso: string, open: boolean) => {
     const next = new Set(expandedDates);

@@ -48,6 +48,7 @@ export function ClientsPage() {
     entityKey: "bulk.entity.clients",
     deleteOne: (id) => deleteClient(id),
     cascadeWarning: true,
+    failedDescription: (failed) => interpolate(texts.bulkFailed, { n: failed }),
   });
 
   const failure = (description: string) => toast({ title: texts.error, description, variant: "destructive" });

@@ -4,7 +4,7 @@ import { useApp } from "../../data/settings/appContext";
 import { useMembers } from "../../data/workspace/hooks";
 import { interpolate } from "../../data/text/i18n";
 import { navIcons } from "../../data/text/navigation";
-import { memberDisplayName } from "../../data/workspace/normalizers";
+import { memberDisplayName, normalizeColorHex } from "../../data/workspace/normalizers";
 import type { Member } from "../../data/workspace/types";
 import { ConfirmDeleteDialog } from "../../shell/list/ConfirmDeleteDialog";
 import { EmptyListPanel } from "../../shell/list/EmptyListPanel";
@@ -169,7 +169,7 @@ export function EmployeesPage() {
                     <div className="flex items-center gap-2">
                       <span
                         className="h-3 w-3 shrink-0 rounded-[3px] border border-black/10"
-                        style={{ backgroundColor: member.colorHex }}
+                        style={{ backgroundColor: normalizeColorHex(member.colorHex) }}
                       />
                       <span className="font-medium">{name}</span>
                     </div>
@@ -189,7 +189,7 @@ export function EmployeesPage() {
                         variant="outline"
                         className={
                           member.isActive
-                            ? "border-emerald-500/30 bg-emerald-500/10 text-emerald-700 dark:text-emerald-300"
+                            ? "border-emerald-500/30 bg-emerald-500/[0.12] text-emerald-700 dark:text-emerald-300"
                             : "border-border bg-muted text-muted-foreground"
                         }
                       >

@@ -13,11 +13,14 @@ export function MaterialsField({
   value,
   history,
   onChange,
+  listOpenRef,
 }: {
   id: string;
   value: string;
   history: readonly string[];
   onChange: (value: string) => void;
+  // The dialog around the field reads this to leave Escape to the list while the list is open.
+  listOpenRef?: { current: boolean };
 }) {
   const { localeTag } = useApp();
   const [open, setOpen] = useState(false);
@@ -34,6 +37,9 @@ export function MaterialsField({
   } else if (highlight !== null && highlight >= suggestions.length) {
     setHighlight(null);
   }
+
+  const listShown = open && suggestions.length > 0;
+  if (listOpenRef) listOpenRef.current = listShown;
 
   const cancelClose = () => {
     if (closeTimer.current) clearTimeout(closeTimer.current);
@@ -64,7 +70,6 @@ export function MaterialsField({
       pick(suggestions[highlight ?? 0]);
     } else if (event.key === "Escape" && open) {
       event.preventDefault();
-      event.stopPropagation();
       setOpen(false);
       setHighlight(null);
     }
@@ -77,7 +82,7 @@ export function MaterialsField({
         value={value}
         autoComplete="off"
         role="combobox"
-        aria-expanded={open}
+        aria-expanded={listShown}
         aria-controls={`${id}-suggestions`}
         onChange={(event) => {
           const text = event.target.value;
@@ -100,7 +105,7 @@ export function MaterialsField({
         }}
         onKeyDown={onKeyDown}
       />
-      {open && suggestions.length > 0 ? (
+      {listShown ? (
         <ul
           id={`${id}-suggestions`}
           role="listbox"

@@ -1,3 +1,4 @@
+import { useRef } from "react";
 import { useApp } from "../../data/settings/appContext";
 import { memberDisplayName } from "../../data/workspace/normalizers";
 import type { Client, Member, Priority, ProjectStatus } from "../../data/workspace/types";
@@ -51,6 +52,8 @@ export function ProjectDialog({
   const set = <K extends keyof ProjectFormValues>(key: K, value: ProjectFormValues[K]) =>
     onFormChange((previous) => ({ ...previous, [key]: value }));
   const color = normalizeHexColor(form.colorHex);
+  // Escape while the materials suggestions are open closes only them, never the form.
+  const materialsListOpen = useRef(false);
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
@@ -58,6 +61,9 @@ export function ProjectDialog({
         className="flex max-h-[90vh] max-w-3xl flex-col gap-0 rounded-[28px] p-0"
         data-testid="project-dialog"
         aria-describedby={undefined}
+        onEscapeKeyDown={(event) => {
+          if (materialsListOpen.current) event.preventDefault();
+        }}
       >
         <DialogHeader className="px-6 pb-4 pt-6">
           <DialogTitle>{editingId ? text.titleEdit : text.titleNew}</DialogTitle>
@@ -95,6 +101,7 @@ export function ProjectDialog({
               value={form.materials}
               history={materialsHistory}
               onChange={(value) => set("materials", value)}
+              listOpenRef={materialsListOpen}
             />
           </Field>
           <div className="grid gap-4 md:grid-cols-2">

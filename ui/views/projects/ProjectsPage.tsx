@@ -175,7 +175,12 @@ export function ProjectsPage() {
     toast({ title: text.deleted, description: interpolate(text.deletedDesc, { count }) });
   };
 
-  const bulk = useBulkDelete({ selection, entityKey: "bulk.entity.projects", deleteOne: (id) => deleteProject(id) });
+  const bulk = useBulkDelete({
+    selection,
+    entityKey: "bulk.entity.projects",
+    deleteOne: (id) => deleteProject(id),
+    failedDescription: (failed) => interpolate(text.bulkFailed, { count: failed }),
+  });
 
   const hasProjects = projects.length > 0;
   const nothingLeft = hasProjects && visible.length === 0;

@@ -1,19 +1,18 @@
 import { Plus, Search } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { useApp } from "../../data/settings/appContext";
-import type { TranslateParams } from "../../data/text/i18n";
+import { interpolate } from "../../data/text/i18n";
 import { navIcons } from "../../data/text/navigation";
 import { useMembers, useProjects, useTasks } from "../../data/workspace/hooks";
 import type { Member, Project, TaskStatus } from "../../data/workspace/types";
-import { BulkActionBar } from "../../shell/list/BulkActionBar";
-import { bulkDeleteConfirmTitle, bulkDeletedTitle, runBulkDelete, type BulkDeleteResult } from "../../shell/list/bulkDelete";
 import { ConfirmDeleteDialog } from "../../shell/list/ConfirmDeleteDialog";
 import { EmptyListPanel } from "../../shell/list/EmptyListPanel";
 import { ListPageLayout } from "../../shell/list/ListPageLayout";
 import { NoResultsPanel } from "../../shell/list/NoResultsPanel";
+import { useBulkDelete } from "../../shell/list/useBulkDelete";
 import { useRowSelection } from "../../shell/list/useRowSelection";
 import { useStableList } from "../../shell/list/useStableList";
-import { toast, type ToastInput } from "../../shell/toast/useToasts";
+import { toast } from "../../shell/toast/useToasts";
 import { Button } from "../../shell/widgets/button";
 import { Input } from "../../shell/widgets/input";
 import { TaskDialog } from "./TaskDialog";
@@ -35,18 +34,8 @@ import {
 import type { ProjectReportInfo } from "./taskReport";
 import { TaskReportPanel } from "./TaskReportPanel";
 import { TaskTable } from "./TaskTable";
-import { pageTexts, type PageTexts } from "./taskTexts";
+import { pageTexts } from "./taskTexts";
 import { useTaskEditor } from "./useTaskEditor";
-
-// How a bulk delete ends: the count of deleted tasks, as a failure when any deletion failed.
-export function bulkDeleteToast(
-  t: (key: string, params?: TranslateParams) => string,
-  result: BulkDeleteResult,
-  texts: Pick<PageTexts, "bulkDeleteError">,
-): ToastInput {
-  const title = bulkDeletedTitle(t, "bulk.entity.tasks", result);
-  return result.failed > 0 ? { title, description: texts.bulkDeleteError, variant: "destructive" } : { title };
-}
 
 const noTitles: readonly string[] = [];
 
@@ -62,7 +51,6 @@ export function TasksPage() {
   const [search, setSearch] = useState("");
   const [filters, setFilters] = useState<TaskFilters>(initialFilters);
   const [taskToDelete, setTaskToDelete] = useState<string | null>(null);
-  const [bulkOpen, setBulkOpen] = useState(false);
   const editor = useTaskEditor({ createTask, updateTask });
 
   const projectName = useMemo(() => projectNameLookup(projects), [projects]);
@@ -100,6 +88,12 @@ export function TasksPage() {
   const filterRangeValid = isFilterRangeValid(filters);
   const allowReorder = isReorderAllowed(search, filters);
   const selection = useRowSelection(filteredTasks);
+  const bulk = useBulkDelete({
+    selection,
+    entityKey: "bulk.entity.tasks",
+    deleteOne: (id) => deleteTask(id),
+    failedDescription: (failed) => interpolate(texts.bulkFailed, { n: failed }),
+  });
 
   const setFilter = useCallback(
     <K extends keyof TaskFilters>(key: K) =>
@@ -135,16 +129,6 @@ export function TasksPage() {
     else toast({ title: texts.error, description: texts.deleteError, variant: "destructive" });
   };
 
-  // A bulk delete that lost any deletion says so as a failure; the count still tells how many went.
-  const confirmBulkDelete = async () => {
-    setBulkOpen(false);
-    const ids = [...selection.selectedIds];
-    const result = await runBulkDelete(ids, (id) => deleteTask(id));
-    selection.clear();
-    toast(bulkDeleteToast(t, result, texts));
-  };
-
-  const selectedCount = selection.selectedIds.size;
 
   let body;
   if (tasks.length === 0) {
@@ -181,13 +165,7 @@ export function TasksPage() {
           <NoResultsPanel />
         ) : (
           <div>
-            <BulkActionBar
-              count={selectedCount}
-              selectedLabel={t("bulk.selected", { count: selectedCount })}
-              deleteLabel={t("bulk.deleteSelected")}
-              onDelete={() => setBulkOpen(true)}
-              onCancel={selection.clear}
-            />
+            {bulk.bar}
             <TaskTable
               tasks={filteredTasks}
               getMember={getMember}
@@ -253,14 +231,7 @@ export function TasksPage() {
         onClose={() => setTaskToDelete(null)}
         confirmTestId="task-delete-confirm"
       />
-      <ConfirmDeleteDialog
-        open={bulkOpen}
-        title={bulkDeleteConfirmTitle(t, selectedCount, "bulk.entity.tasks")}
-        description={t("bulk.deleteConfirmDesc")}
-        onConfirm={() => void confirmBulkDelete()}
-        onClose={() => setBulkOpen(false)}
-        confirmTestId="bulk-delete-confirm"
-      />
+      {bulk.dialog}
     </ListPageLayout>
   );
 }
