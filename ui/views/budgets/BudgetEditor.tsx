@@ -1,5 +1,5 @@
 import { FileText, Loader2, Plus, Printer, Trash2 } from "lucide-react";
-import { useRef, useState } from "react";
+import { useId, useRef, useState } from "react";
 import { useApp } from "../../data/settings/appContext";
 import { loadSettings } from "../../data/settings/settings";
 import { useBudgets } from "../../data/workspace/hooks";
@@ -31,7 +31,16 @@ import {
   type BudgetLineDraft,
   type SaveTrack,
 } from "./budgetDrafts";
-import { computeBudgetTotals, discountFallback, draftLineSubtotal, parseAmountInput, taxRateFallback, twoDecimalText } from "./budgetMath";
+import { isRefusedAmount } from "./amountText";
+import {
+  amountSigns,
+  computeBudgetTotals,
+  discountFallback,
+  draftLineSubtotal,
+  parseAmountInput,
+  taxRateFallback,
+  twoDecimalText,
+} from "./budgetMath";
 import { budgetText } from "./budgetText";
 
 export interface BudgetEditorProps {
@@ -42,7 +51,6 @@ export interface BudgetEditorProps {
 
 const budgetStatuses: BudgetStatus[] = ["draft", "sent", "approved", "rejected"];
 const statusFamily: Record<BudgetStatus, string> = { draft: "secondary", sent: "blue", approved: "emerald", rejected: "red" };
-const amountField = { inputMode: "decimal" as const, autoComplete: "off" };
 
 export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) {
   const { locale, formatCurrency, t } = useApp();
@@ -74,6 +82,9 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     setLineState({ source: lines, drafts: lineDrafts });
   }
 
+  // Amounts the fields refused when they lost the focus, by field, as the user typed them: the
+  // field keeps showing them with its message while the draft holds the stored value.
+  const [refused, setRefused] = useState<Readonly<Record<string, string>>>({});
   const [creating, setCreating] = useState(false);
   const [busyLine, setBusyLine] = useState<string | null>(null);
   const [pdfAction, setPdfAction] = useState<"print" | "export" | null>(null);
@@ -84,6 +95,28 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     setHeader((current) => (current.draft ? { ...current, draft: { ...current.draft, ...changes } } : current));
   };
 
+  const setRefusedText = (key: string, value: string | null) =>
+    setRefused((current) => {
+      if (value === null && !(key in current)) return current;
+      const next = { ...current };
+      if (value === null) delete next[key];
+      else next[key] = value;
+      return next;
+    });
+
+  // A header amount that loses the focus is saved when it reads as an amount; otherwise the
+  // field says so and nothing is saved.
+  const leaveHeaderAmount = (field: "taxRate" | "discount", value: string) => {
+    if (!budget) return;
+    const fallback = field === "taxRate" ? taxRateFallback : discountFallback;
+    if (isRefusedAmount(value, locale, amountSigns[field])) {
+      setRefusedText(field, value);
+      setDraft({ [field]: twoDecimalText(budget[field]) });
+      return;
+    }
+    void saveBudgetHeader({ [field]: twoDecimalText(parseAmountInput(value, fallback, locale, amountSigns[field])) });
+  };
+
   const saveBudgetHeader = async (changes: Partial<BudgetDraft>) => {
     if (!budget || !draft) return;
     const next = { ...draft, ...changes };
@@ -92,7 +125,7 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
       headerSaves.current,
       next,
       async () => {
-        const saved = await budgets.updateBudget(projectId, headerValues(next));
+        const saved = await budgets.updateBudget(projectId, headerValues(next, locale));
         if (!saved) fail(text.saveError);
         return saved;
       },
@@ -109,6 +142,17 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     setLineState((current) => ({ ...current, drafts: current.drafts.map((d) => (d.id === id ? { ...d, ...changes } : d)) }));
   };
 
+  const leaveLineAmount = (id: string, field: "quantity" | "unitPrice", value: string) => {
+    const key = `${id}:${field}`;
+    const stored = lines.find((l) => l.id === id);
+    if (stored && isRefusedAmount(value, locale, amountSigns[field])) {
+      setRefusedText(key, value);
+      setLineDraft(id, { [field]: twoDecimalText(stored[field]) });
+      return;
+    }
+    void saveBudgetLine(id);
+  };
+
   const saveBudgetLine = async (id: string) => {
     const line = lineDrafts.find((d) => d.id === id);
     if (!line) return;
@@ -119,7 +163,7 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
       track,
       line,
       async () => {
-        const saved = await budgets.updateBudgetLine(id, lineValues(line));
+        const saved = await budgets.updateBudgetLine(id, lineValues(line, locale));
         if (!saved) fail(text.lineSaveError);
         setBusyLine(null);
         return saved;
@@ -166,8 +210,8 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     if (!budget || !draft || lines.length === 0) throw new Error(text.noExportable);
     const companySettings = await loadSettings();
     return renderBudgetDocument({
-      budget: documentBudget(budget, draft),
-      budgetLines: documentLines(lines, lineDrafts),
+      budget: documentBudget(budget, draft, locale),
+      budgetLines: documentLines(lines, lineDrafts, locale),
       project,
       client,
       companySettings,
@@ -222,8 +266,8 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
     );
   }
 
-  const totals = computeBudgetTotals(draft, lineDrafts);
-  const taxRateShown = twoDecimalText(parseAmountInput(draft.taxRate, taxRateFallback));
+  const totals = computeBudgetTotals(draft, lineDrafts, locale);
+  const taxRateShown = twoDecimalText(parseAmountInput(draft.taxRate, taxRateFallback, locale, amountSigns.taxRate));
 
   return (
     <section className="app-panel space-y-6 p-5 sm:p-6" data-testid="budget-editor">
@@ -295,13 +339,17 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
           <label className="mb-2 block text-sm font-medium" htmlFor={`budget-tax-${projectId}`}>
             {text.taxRate}
           </label>
-          <Input
+          <AmountInput
             id={`budget-tax-${projectId}`}
             data-testid="budget-tax"
-            {...amountField}
             value={draft.taxRate}
-            onChange={(e) => setDraft({ taxRate: e.target.value })}
-            onBlur={(e) => void saveBudgetHeader({ taxRate: twoDecimalText(parseAmountInput(e.target.value, taxRateFallback)) })}
+            refused={refused.taxRate}
+            message={text.refusedTaxRate}
+            onChange={(value) => {
+              setRefusedText("taxRate", null);
+              setDraft({ taxRate: value });
+            }}
+            onLeave={(value) => leaveHeaderAmount("taxRate", value)}
           />
         </div>
       </div>
@@ -343,28 +391,38 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
               </div>
               <div className="space-y-2">
                 <label className="block text-xs font-medium text-muted-foreground">{text.quantity}</label>
-                <Input
+                <AmountInput
                   data-testid="line-quantity"
-                  {...amountField}
+                  aria-label={text.quantity}
                   value={line.quantity}
-                  onChange={(e) => setLineDraft(line.id, { quantity: e.target.value })}
-                  onBlur={() => void saveBudgetLine(line.id)}
+                  refused={refused[`${line.id}:quantity`]}
+                  message={text.refusedQuantity}
+                  onChange={(value) => {
+                    setRefusedText(`${line.id}:quantity`, null);
+                    setLineDraft(line.id, { quantity: value });
+                  }}
+                  onLeave={(value) => leaveLineAmount(line.id, "quantity", value)}
                 />
               </div>
               <div className="space-y-2">
                 <label className="block text-xs font-medium text-muted-foreground">{text.unitPrice}</label>
-                <Input
+                <AmountInput
                   data-testid="line-price"
-                  {...amountField}
+                  aria-label={text.unitPrice}
                   value={line.unitPrice}
-                  onChange={(e) => setLineDraft(line.id, { unitPrice: e.target.value })}
-                  onBlur={() => void saveBudgetLine(line.id)}
+                  refused={refused[`${line.id}:unitPrice`]}
+                  message={text.refusedUnitPrice}
+                  onChange={(value) => {
+                    setRefusedText(`${line.id}:unitPrice`, null);
+                    setLineDraft(line.id, { unitPrice: value });
+                  }}
+                  onLeave={(value) => leaveLineAmount(line.id, "unitPrice", value)}
                 />
               </div>
               <div className="space-y-2">
                 <label className="block text-xs font-medium text-muted-foreground">{text.subtotal}</label>
                 <div className="flex h-10 items-center rounded-md border bg-muted/30 px-3 text-sm" data-testid="line-subtotal">
-                  {formatCurrency(draftLineSubtotal(line))}
+                  {formatCurrency(draftLineSubtotal(line, locale))}
                 </div>
               </div>
               <div className="lg:pt-7">
@@ -405,15 +463,17 @@ export function BudgetEditor({ projectId, project, client }: BudgetEditorProps) 
             <label className="block text-sm font-medium" htmlFor={`budget-discount-${projectId}`}>
               {text.discount}
             </label>
-            <Input
+            <AmountInput
               id={`budget-discount-${projectId}`}
               data-testid="budget-discount"
-              {...amountField}
               value={draft.discount}
-              onChange={(e) => setDraft({ discount: e.target.value })}
-              onBlur={(e) =>
-                void saveBudgetHeader({ discount: twoDecimalText(parseAmountInput(e.target.value, discountFallback)) })
-              }
+              refused={refused.discount}
+              message={text.refusedDiscount}
+              onChange={(value) => {
+                setRefusedText("discount", null);
+                setDraft({ discount: value });
+              }}
+              onLeave={(value) => leaveHeaderAmount("discount", value)}
             />
           </div>
           <SummaryRow label={text.baseAmount} value={formatCurrency(totals.baseAmount)} testId="total-base" />
@@ -438,5 +498,48 @@ function SummaryRow({ label, value, testId }: { label: string; value: string; te
         {value}
       </span>
     </div>
+  );
+}
+
+// An amount field: the decimal keyboard, and under the field its message while it holds a text
+// that it refused.
+function AmountInput({
+  value,
+  refused,
+  message,
+  onChange,
+  onLeave,
+  ...rest
+}: {
+  value: string;
+  refused: string | undefined;
+  message: string;
+  onChange: (value: string) => void;
+  onLeave: (value: string) => void;
+  id?: string;
+  "data-testid": string;
+  "aria-label"?: string;
+}) {
+  const messageId = useId();
+  const isRefused = refused !== undefined;
+  return (
+    <>
+      <Input
+        {...rest}
+        inputMode="decimal"
+        autoComplete="off"
+        value={refused ?? value}
+        aria-invalid={isRefused || undefined}
+        aria-describedby={isRefused ? messageId : undefined}
+        className={cn(isRefused && "border-destructive focus-visible:ring-destructive")}
+        onChange={(e) => onChange(e.target.value)}
+        onBlur={(e) => onLeave(e.target.value)}
+      />
+      {isRefused ? (
+        <p id={messageId} role="alert" className="text-xs text-destructive" data-testid="amount-refused">
+          {message}
+        </p>
+      ) : null}
+    </>
   );
 }

@@ -1,5 +1,7 @@
 import type { Budget, BudgetLine, BudgetStatus } from "../../data/workspace/types";
+import type { Locale } from "../../data/text/i18n";
 import {
+  amountSigns,
   discountFallback,
   draftLineSubtotal,
   parseAmountInput,
@@ -46,36 +48,42 @@ export function draftFromLine(line: BudgetLine): BudgetLineDraft {
 }
 
 // The header as the data layer stores it.
-export function headerValues(draft: BudgetDraft): Pick<Budget, "budgetStatus" | "taxRate" | "discount" | "validUntil" | "notes"> {
+export function headerValues(
+  draft: BudgetDraft,
+  locale: Locale,
+): Pick<Budget, "budgetStatus" | "taxRate" | "discount" | "validUntil" | "notes"> {
   return {
     budgetStatus: draft.budgetStatus,
-    taxRate: parseAmountInput(draft.taxRate, taxRateFallback),
-    discount: parseAmountInput(draft.discount, discountFallback),
+    taxRate: parseAmountInput(draft.taxRate, taxRateFallback, locale, amountSigns.taxRate),
+    discount: parseAmountInput(draft.discount, discountFallback, locale, amountSigns.discount),
     validUntil: draft.validUntil === "" ? null : draft.validUntil,
     notes: draft.notes,
   };
 }
 
-export function lineValues(draft: BudgetLineDraft): Pick<BudgetLine, "concept" | "notes" | "quantity" | "unitPrice" | "subtotal"> {
+export function lineValues(
+  draft: BudgetLineDraft,
+  locale: Locale,
+): Pick<BudgetLine, "concept" | "notes" | "quantity" | "unitPrice" | "subtotal"> {
   return {
     concept: draft.concept,
     notes: draft.notes,
-    quantity: parseAmountInput(draft.quantity, quantityFallback),
-    unitPrice: parseAmountInput(draft.unitPrice, unitPriceFallback),
-    subtotal: draftLineSubtotal(draft),
+    quantity: parseAmountInput(draft.quantity, quantityFallback, locale, amountSigns.quantity),
+    unitPrice: parseAmountInput(draft.unitPrice, unitPriceFallback, locale, amountSigns.unitPrice),
+    subtotal: draftLineSubtotal(draft, locale),
   };
 }
 
 // What the printed budget shows: the stored records with what is on screen laid over them.
-export function documentBudget(budget: Budget, draft: BudgetDraft): Budget {
-  return { ...budget, ...headerValues(draft) };
+export function documentBudget(budget: Budget, draft: BudgetDraft, locale: Locale): Budget {
+  return { ...budget, ...headerValues(draft, locale) };
 }
 
-export function documentLines(lines: readonly BudgetLine[], drafts: readonly BudgetLineDraft[]): BudgetLine[] {
+export function documentLines(lines: readonly BudgetLine[], drafts: readonly BudgetLineDraft[], locale: Locale): BudgetLine[] {
   const byId = new Map(drafts.map((d) => [d.id, d]));
   return lines.map((line) => {
     const draft = byId.get(line.id);
-    return draft ? { ...line, ...lineValues(draft) } : line;
+    return draft ? { ...line, ...lineValues(draft, locale) } : line;
   });
 }
 

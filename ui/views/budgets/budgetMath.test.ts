@@ -2,17 +2,24 @@ import { describe, expect, it } from "vitest";
 import { computeBudgetTotals, draftLineSubtotal, parseAmountInput, twoDecimalText } from "./budgetMath";
 
 describe("parseAmountInput", () => {
-  it.each([
-    ["1,5", 1, 1.5],
-    ["1,5,0", 1, 1],
-    ["  ", 1, 1],
-    ["", 21, 21],
-    ["-5", 21, 0],
-    ["abc", 0, 0],
-    [" 12.345 ", 0, 12.345],
-    ["Infinity", 0, 0],
-  ])("%j with fallback %d gives %d", (text, fallback, value) => {
-    expect(parseAmountInput(text, fallback)).toBe(value);
+  it.each<[string, "es" | "en", number, number]>([
+    ["1,5", "es", 1, 1.5],
+    ["1,5", "en", 1, 1.5],
+    ["1.234,56", "es", 0, 1234.56],
+    ["1,234.56", "en", 0, 1234.56],
+    ["1.234", "es", 0, 1234],
+    ["1.234", "en", 0, 1.234],
+    ["  ", "es", 1, 1],
+    ["", "en", 21, 21],
+    ["-5", "es", 21, 0],
+    [" 12.345 ", "en", 0, 12.345],
+  ])("%j in %s with fallback %d gives %d", (text, locale, fallback, value) => {
+    expect(parseAmountInput(text, fallback, locale)).toBe(value);
+  });
+
+  it("takes the sign its field means", () => {
+    expect(parseAmountInput("10%", 21, "es", "%")).toBe(10);
+    expect(parseAmountInput("50 €", 0, "es", "€")).toBe(50);
   });
 });
 
@@ -36,8 +43,8 @@ describe("computeBudgetTotals", () => {
   ];
 
   it("rounds each line, the subtotal, the tax and the total to cents", () => {
-    expect(lines.map(draftLineSubtotal)).toEqual([59.97, 3.63, 25]);
-    expect(computeBudgetTotals({ taxRate: "21", discount: "10" }, lines)).toEqual({
+    expect(lines.map((line) => draftLineSubtotal(line, "es"))).toEqual([59.97, 3.63, 25]);
+    expect(computeBudgetTotals({ taxRate: "21", discount: "10" }, lines, "es")).toEqual({
       subtotal: 88.6,
       discount: 10,
       taxRate: 21,
@@ -53,10 +60,10 @@ describe("computeBudgetTotals", () => {
     ["a negative rate counts as no tax", { taxRate: "-5", discount: "0" }, { taxRate: 0, taxAmount: 0, total: 88.6 }],
     ["without a header the defaults hold", null, { taxRate: 21, discount: 0, total: 107.21 }],
   ])("%s", (_name, header, expected) => {
-    expect(computeBudgetTotals(header, lines)).toMatchObject(expected);
+    expect(computeBudgetTotals(header, lines, "es")).toMatchObject(expected);
   });
 
   it("a half cent of 1.005 rounds down as its binary value does", () => {
-    expect(computeBudgetTotals(null, [{ quantity: "1", unitPrice: "1.005" }]).subtotal).toBe(1);
+    expect(computeBudgetTotals(null, [{ quantity: "1", unitPrice: "1.005" }], "en").subtotal).toBe(1);
   });
 });
