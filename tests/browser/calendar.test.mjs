@@ -72,3 +72,26 @@ test("a month with deliveries and holidays, its navigation and its printout", as
     }), { what: "the printed month in the preview", timeoutMs: 90000 });
   }, { dataHome: dataHome() });
 });
+
+test("a day expanded to all its deliveries is collapsed again after a month change", async (t) => {
+  const crowded = ["Alfa", "Beta", "Gamma", "Delta", "Épsilon"].map((name) => project({ name, clientId: owner.id, deliveryDateISO: "2026-10-14" }));
+  const chips = (app) => app.execute(() => document.querySelectorAll('[data-testid="calendar-day"][data-date="2026-10-14"] [data-testid="calendar-chip"]').length);
+  await withApp(t, desktop, async (app) => {
+    await seed(app, { clients: [owner], projects: crowded });
+    await click(app, byTestId("view-calendar"));
+    await waitIn(app, "the calendar", () => !!document.querySelector('[data-testid="delivery-calendar"]'));
+    await showMonth(app, 2026, 10);
+    await waitIn(app, "October 2026", () => document.querySelector('[data-testid="calendar-title"]')?.textContent === "Octubre de 2026");
+    assert.equal(await chips(app), 3);
+    await click(app, `//*[@data-testid="calendar-day" and @data-date="2026-10-14"]//*[@data-testid="calendar-more"]`);
+    await waitIn(app, "the whole day", () => !!document.querySelector('[data-testid="calendar-day"][data-date="2026-10-14"] [data-testid="calendar-less"]'));
+    assert.equal(await chips(app), 5);
+
+    await click(app, byTestId("calendar-next"));
+    await waitIn(app, "November 2026", () => document.querySelector('[data-testid="calendar-title"]')?.textContent === "Noviembre de 2026");
+    await click(app, byTestId("calendar-previous"));
+    await waitIn(app, "October 2026 again", () => document.querySelector('[data-testid="calendar-title"]')?.textContent === "Octubre de 2026");
+    assert.equal(await chips(app), 3);
+    assert.equal(await dayText(app, "2026-10-14").then((text) => /\+2 mas/.test(text)), true);
+  }, { dataHome: dataHome() });
+});

@@ -437,3 +437,31 @@ export async function pointerActions(app, actions) {
     "a press",
   );
 }
+
+// Watches the page's confirmation dialog from now on: at every change of the page, what its title
+// reads, whether it is open, how many elements match `rowSelector` (the rows of the page's
+// table) and the text of the toasts. `watchedConfirmation` answers the changes seen, in order.
+export async function watchConfirmation(app, rowSelector) {
+  await app.execute((rowSelector) => {
+    window.__confirmationWatch?.disconnect();
+    const seen = [];
+    const note = () => {
+      const dialog = document.querySelector('[role="alertdialog"]');
+      const entry = {
+        title: dialog ? document.getElementById(dialog.getAttribute("aria-labelledby"))?.textContent ?? "" : null,
+        open: dialog?.getAttribute("data-state") === "open",
+        rows: document.querySelectorAll(rowSelector).length,
+        toasts: [...document.querySelectorAll("[data-variant]")].map((t) => t.textContent).join(" | "),
+      };
+      const last = seen.at(-1);
+      if (!last || Object.keys(entry).some((key) => last[key] !== entry[key])) seen.push(entry);
+    };
+    note();
+    const observer = new MutationObserver(note);
+    observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+    window.__confirmationWatch = observer;
+    window.__confirmationSeen = seen;
+  }, rowSelector);
+}
+
+export const watchedConfirmation = (app) => app.execute(() => window.__confirmationSeen ?? []);

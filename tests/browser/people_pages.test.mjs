@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { ELEMENT, clickPastToasts, startDesktop, until, withApp } from "./harness.mjs";
+import { ELEMENT, clickPastToasts, startDesktop, until, watchConfirmation, watchedConfirmation, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 
@@ -137,6 +137,8 @@ async function rowMenu(app, name, entry) {
 }
 
 const alertDialog = '//*[@role="alertdialog"]';
+// The titles a watched confirmation showed, each once.
+const titlesSeen = (seen) => [...new Set(seen.filter((s) => s.title !== null).map((s) => s.title))];
 const dialogGone = (app) => waitIn(app, "the dialog to close", () => !document.querySelector('[role="alertdialog"], [role="dialog"]'));
 
 // ---- tests -------------------------------------------------------------------------------------
@@ -193,9 +195,13 @@ describe("clients page", () => {
       const confirmation = await waitIn(app, "the confirmation", () => document.querySelector('[role="alertdialog"]')?.textContent);
       assert.match(confirmation, /Eliminar cliente "Maquetas Sur"\?/);
       assert.match(confirmation, /Se eliminaran 2 proyecto\(s\) y todas sus tareas asociadas\./);
+      await watchConfirmation(app, ".app-table-panel tbody tr");
       await clickButton(app, "Eliminar", alertDialog);
       assert.match(await toastText(app, "Cliente eliminado"), /Se eliminaron 2 proyecto\(s\) asociado\(s\)\./);
       await waitForRows(app, ["Taller Norte"]);
+      // While it fades out, the question keeps the name it asked about.
+      await dialogGone(app);
+      assert.deepEqual(titlesSeen(await watchedConfirmation(app)), ['Eliminar cliente "Maquetas Sur"?']);
     }, { dataHome: home });
 
     await withApp(t, desktop, async (app) => {
@@ -217,21 +223,28 @@ describe("employees page", () => {
     const home = dataHome();
     const busy = member("Ana", "Pérez");
     const free = member("Luis", "Abad");
-    const spare = member("Marta", "Zubiri");
+    // A colour stored empty or short is drawn as its normal form.
+    const spare = member("Marta", "Zubiri", { colorHex: "" });
+    free.colorHex = " #0a0 ";
     const c = client("Taller");
     const p = project(c.id, "Faro");
     const data = { clients: [c], projects: [p], tasks: [task(p.id, 1, "Pintar", { memberId: busy.id })], members: [busy, free, spare] };
     await withApp(t, desktop, async (app) => {
       await seed(app, data, "/empleados");
       await waitForRows(app, ["Abad, Luis", "Pérez, Ana", "Zubiri, Marta"]);
+      const marks = await app.execute(() =>
+        [...document.querySelectorAll(".app-table-panel tbody tr")].map((row) => getComputedStyle(row.cells[1].querySelector("span")).backgroundColor));
+      assert.deepEqual(marks, ["rgb(0, 170, 0)", "rgb(59, 130, 246)", "rgb(59, 130, 246)"]);
 
       await rowMenu(app, "Pérez, Ana", "Eliminar");
       assert.match(await waitIn(app, "the confirmation", () => document.querySelector('[role="alertdialog"]')?.textContent), /Eliminar empleado "Pérez, Ana"\?/);
+      await watchConfirmation(app, ".app-table-panel tbody tr");
       await clickButton(app, "Eliminar", alertDialog);
       assert.match(await toastText(app, "Error"), /No se puede borrar porque tiene tareas asignadas\./);
       assert.equal(await toastVariant(app, "Error"), "destructive");
       await waitForRows(app, ["Abad, Luis", "Pérez, Ana", "Zubiri, Marta"]);
       await dialogGone(app);
+      assert.deepEqual(titlesSeen(await watchedConfirmation(app)), ['Eliminar empleado "Pérez, Ana"?']);
 
       // Ana (tasks) and Luis (free) together: one deleted, one skipped.
       await click(app, '//tbody/tr[td[2][starts-with(normalize-space(.), "Pérez, Ana")]]//button[@role="checkbox"]');

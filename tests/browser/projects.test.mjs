@@ -2,11 +2,12 @@
 // real core and a data file in a temporary data folder.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync, writeFileSync } from "node:fs";
 
-import { answerDialog, dialogAnswerPipe, startDesktop, until, withApp } from "./harness.mjs";
+import { answerDialog, dialogAnswerPipe, startDesktop, until, watchConfirmation, watchedConfirmation, withApp } from "./harness.mjs";
 import {
-  blur, budget, budgetLine, byTestId, choose, click, clickButton, client, dataHome, drag, literal, open, project, removeScratch,
-  rowNames, seed, stored, task, toastText, typeInto, waitIn,
+  blur, budget, budgetLine, byTestId, choose, click, clickButton, client, dataFile, dataHome, drag, find, literal, open, project,
+  removeScratch, rowNames, seed, stored, task, toastText, typeInto, waitIn,
 } from "./projects-helpers.mjs";
 
 let desktop;
@@ -19,6 +20,18 @@ after(async () => {
 });
 
 const rowXPath = (name) => `//tr[@data-testid="project-row"][.//*[@data-testid="project-name" and normalize-space(.)=${literal(name)}]]`;
+
+// Hands the data file's lock to another owner, so that the core refuses every save until the
+// returned function gives it back.
+function takeOverLock(home) {
+  const lockFile = `${dataFile(home)}.lock`;
+  const lock = readFileSync(lockFile, "utf8");
+  writeFileSync(lockFile, JSON.stringify({ ...JSON.parse(lock), ownerToken: "ffffffff-ffff-4fff-8fff-ffffffffffff" }));
+  return () => writeFileSync(lockFile, lock);
+}
+
+const toastVariant = (app, title) =>
+  app.execute((title) => [...document.querySelectorAll("[data-variant]")].find((t) => t.textContent.includes(title))?.getAttribute("data-variant"), title);
 
 async function openRowMenu(app, name, item) {
   await click(app, `${rowXPath(name)}//*[@data-testid="row-menu"]`);
@@ -120,6 +133,75 @@ describe("projects page", () => {
     }, { dataHome: dataHome() });
   });
 
+  test("Escape in the materials suggestions closes only the list; the dialog keeps what was typed", async (t) => {
+    const owner = client({ name: "Taller" });
+    await withApp(t, desktop, async (app) => {
+      await seed(app, {
+        clients: [owner],
+        projects: [project({ name: "Faro", clientId: owner.id, materials: "Madera" }), project({ name: "Barco", clientId: owner.id, materials: "Resina mate" })],
+      });
+      await click(app, byTestId("project-new"));
+      await typeInto(app, '//*[@id="project-name"]', "Molino");
+      const field = await find(app, '//*[@id="project-materials"]');
+      await app.command("POST", `/element/${field}/value`, { text: "ma" });
+      await waitIn(app, "the suggestions", () => document.querySelectorAll('[data-testid="materials-suggestions"] [role="option"]').length === 2);
+      await app.command("POST", `/element/${field}/value`, { text: "\uE00C" });
+      await waitIn(app, "the suggestions to close", () => !document.querySelector('[data-testid="materials-suggestions"]'));
+      // A closing dialog would have begun to leave within these frames.
+      await app.execute(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 50)))));
+      const shown = () => app.execute(() => ({
+        dialog: document.querySelector('[data-testid="project-dialog"]')?.getAttribute("data-state") ?? "gone",
+        name: document.getElementById("project-name")?.value,
+        materials: document.getElementById("project-materials")?.value,
+      }));
+      assert.deepEqual(await shown(), { dialog: "open", name: "Molino", materials: "ma" });
+      // With the list closed, Escape closes the dialog.
+      await app.command("POST", `/element/${field}/value`, { text: "\uE00C" });
+      await waitIn(app, "the dialog to close", () => !document.querySelector('[data-testid="project-dialog"]'));
+    }, { dataHome: dataHome() });
+  });
+
+  test("a bulk delete closes its confirmation at once and reports in one toast, failures included", async (t) => {
+    const home = dataHome();
+    const owner = client({ name: "Taller" });
+    const [alfa, beta, gamma] = ["Alfa", "Beta", "Gamma"].map((name, i) => project({ name, clientId: owner.id, displayOrder: i + 1 }));
+    await withApp(t, desktop, async (app) => {
+      await seed(app, { clients: [owner], projects: [alfa, beta, gamma], tasks: [task({ projectId: alfa.id }), task({ projectId: beta.id })] });
+      const tick = (name) => click(app, `${rowXPath(name)}//button[@role="checkbox"]`);
+      await tick("Alfa");
+      await tick("Gamma");
+      await waitIn(app, "the bar", () => document.querySelector('[data-testid="bulk-action-bar"]')?.textContent.includes("2 seleccionados"));
+      await clickButton(app, "Eliminar seleccionados");
+      await waitIn(app, "the confirmation", () => document.querySelector('[role="alertdialog"]')?.textContent.includes("¿Eliminar 2 proyectos?"));
+      await watchConfirmation(app, '[data-testid="project-row"]');
+      await click(app, byTestId("bulk-delete-confirm"));
+      await toastText(app, "2 proyectos eliminados");
+      assert.equal(await toastVariant(app, "2 proyectos eliminados"), "default");
+      const seen = await watchedConfirmation(app);
+      assert.deepEqual([...new Set(seen.filter((s) => s.title !== null).map((s) => s.title))], ["¿Eliminar 2 proyectos?"], "the question as asked");
+      assert.deepEqual(seen.filter((s) => s.open && s.rows < 3), [], "no deletion while the confirmation is open");
+      assert.equal(seen.find((s) => s.toasts.includes("eliminados")).open, false, "the confirmation closed before the toast");
+      await waitIn(app, "the bar to go", () => !document.querySelector('[data-testid="bulk-action-bar"]'));
+      assert.deepEqual(await rowNames(app), ["Beta"]);
+      const data = await stored(app);
+      assert.deepEqual(data.projects.map((p) => p.name), ["Beta"]);
+      assert.deepEqual(data.tasks.map((x) => x.projectId), [beta.id]);
+
+      // A deletion the core refuses is told apart: the toast says how many failed.
+      await tick("Beta");
+      await clickButton(app, "Eliminar seleccionados");
+      const giveBack = takeOverLock(home);
+      try {
+        await click(app, byTestId("bulk-delete-confirm"));
+        assert.match(await toastText(app, "0 proyectos eliminados"), /No se pudieron eliminar 1 proyecto\(s\)\./);
+        assert.equal(await toastVariant(app, "0 proyectos eliminados"), "destructive");
+      } finally {
+        giveBack();
+      }
+      assert.deepEqual((await stored(app)).projects.map((p) => p.name), ["Beta"]);
+    }, { dataHome: home });
+  });
+
   test("deleting a project takes its tasks, budget and lines with it", async (t) => {
     const owner = client({ name: "Taller" });
     const doomed = project({ name: "Barco", clientId: owner.id });
@@ -209,6 +291,66 @@ describe("project sheet", () => {
         // After the saves the fields show the stored amounts with two decimals.
         assert.equal(await app.execute(() => document.querySelector('[data-testid="line-quantity"]').value), "3.00");
         assert.equal(await app.execute(() => document.querySelector('[data-testid="budget-discount"]').value), "10.00");
+      }, { dataHome: dataHome(locale) });
+    });
+  }
+
+  // Amounts as each language writes them; what reads as no amount is refused at its field.
+  for (const [locale, typed, expected] of [
+    ["es", { price: "1.234,56", quantity: "abc", discountRefused: "10%", discount: "50 €", tax: "10%" }, {
+      quantityMessage: "Cantidad no válida: escribe un número, como 1,5.",
+      discountMessage: "Descuento no válido: escribe un importe en euros, como 50 o 50 €.",
+      total: "1303,02 €",
+    }],
+    ["en", { price: "1,234.56", quantity: "1.234,56", discountRefused: "10%", discount: "€50", tax: "10%" }, {
+      quantityMessage: "Invalid quantity: type a number, such as 1.5.",
+      discountMessage: "Invalid discount: type an amount in euros, such as 50 or €50.",
+      total: "€1,303.02",
+    }],
+  ]) {
+    test(`budget amounts are read as ${locale} writes them, and what is no amount is refused at its field`, async (t) => {
+      const owner = client({ name: "Museo" });
+      const model = project({ name: "Faro", clientId: owner.id });
+      await withApp(t, desktop, async (app) => {
+        await seed(app, {
+          clients: [owner],
+          projects: [model],
+          budgets: [budget({ projectId: model.id })],
+          budgetLines: [budgetLine({ projectId: model.id, concept: "Casco", quantity: 1, unitPrice: 10, subtotal: 10 })],
+        }, `/proyectos/${model.id}`);
+        const value = (id) => app.execute((id) => document.querySelector(`[data-testid="${id}"]`).value, id);
+        const messages = () => app.execute(() => [...document.querySelectorAll('[data-testid="amount-refused"]')].map((e) => e.textContent));
+
+        await typeInto(app, byTestId("line-price"), typed.price);
+        await blur(app);
+        await until(async () => (await stored(app)).budgetLines[0].unitPrice === 1234.56, { what: "the price stored" });
+        await waitIn(app, "the price shown as stored", () => document.querySelector('[data-testid="line-price"]').value === "1234.56");
+
+        await typeInto(app, byTestId("line-quantity"), typed.quantity);
+        await blur(app);
+        await waitIn(app, "the quantity's message", (text) =>
+          [...document.querySelectorAll('[data-testid="amount-refused"]')].some((e) => e.textContent === text), expected.quantityMessage);
+        assert.equal(await value("line-quantity"), typed.quantity);
+
+        await typeInto(app, byTestId("budget-discount"), typed.discountRefused);
+        await blur(app);
+        await waitIn(app, "the discount's message", (text) =>
+          [...document.querySelectorAll('[data-testid="amount-refused"]')].some((e) => e.textContent === text), expected.discountMessage);
+        assert.equal(await value("budget-discount"), typed.discountRefused);
+
+        await typeInto(app, byTestId("budget-discount"), typed.discount);
+        await blur(app);
+        await typeInto(app, byTestId("budget-tax"), typed.tax);
+        await blur(app);
+        const saved = await until(async () => {
+          const now = await stored(app);
+          return now.budgets[0].discount === 50 && now.budgets[0].taxRate === 10 ? now : null;
+        }, { what: "the discount and the rate stored" });
+        assert.equal(saved.budgetLines[0].quantity, 1, "the refused quantity is not saved");
+        assert.deepEqual(await messages(), [expected.quantityMessage]);
+        // 1 x 1234.56 - 50 = 1184.56, and 10 % of it 118.46.
+        await waitIn(app, "the total", (total) =>
+          document.querySelector('[data-testid="total-total"]').textContent.replace(/\u00a0/g, " ").replace(/\./g, "") === total.replace(/\./g, ""), expected.total);
       }, { dataHome: dataHome(locale) });
     });
   }

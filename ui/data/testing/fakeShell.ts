@@ -17,6 +17,19 @@ export interface FakeShell {
   uninstall(): void;
 }
 
+// The fake window in front of an in-memory core: the core's commands go to `core`, the window's
+// own (the settings store) to the fake shell.
+export function installFakeWindow(
+  core: { invoke: (cmd: string, args?: Record<string, unknown>) => Promise<unknown> },
+  settings?: Record<string, unknown>,
+): FakeShell {
+  const shell = installFakeShell(settings);
+  const host = window as unknown as { __TESSEL__: { invoke: (cmd: string, args?: Record<string, unknown>) => Promise<unknown> } };
+  const shellInvoke = host.__TESSEL__.invoke;
+  host.__TESSEL__ = { invoke: (cmd, args) => (cmd.startsWith("plugin:") ? shellInvoke(cmd, args) : core.invoke(cmd, args)) };
+  return shell;
+}
+
 export function installFakeShell(settings?: Record<string, unknown>): FakeShell {
   const calls: FakeShell["calls"] = [];
   const settingsFile: Record<string, unknown> = settings ? { settings: structuredClone(settings) } : {};
