@@ -30,6 +30,8 @@ function takeOverLock(home) {
   return () => writeFileSync(lockFile, lock);
 }
 
+const confirmDelete = '//*[@role="alertdialog"]//button[normalize-space(.)="Eliminar"]';
+
 const toastVariant = (app, title) =>
   app.execute((title) => [...document.querySelectorAll("[data-variant]")].find((t) => t.textContent.includes(title))?.getAttribute("data-variant"), title);
 
@@ -174,7 +176,7 @@ describe("projects page", () => {
       await clickButton(app, "Eliminar seleccionados");
       await waitIn(app, "the confirmation", () => document.querySelector('[role="alertdialog"]')?.textContent.includes("¿Eliminar 2 proyectos?"));
       await watchConfirmation(app, '[data-testid="project-row"]');
-      await click(app, byTestId("bulk-delete-confirm"));
+      await click(app, confirmDelete);
       await toastText(app, "2 proyectos eliminados");
       assert.equal(await toastVariant(app, "2 proyectos eliminados"), "default");
       const seen = await watchedConfirmation(app);
@@ -192,7 +194,7 @@ describe("projects page", () => {
       await clickButton(app, "Eliminar seleccionados");
       const giveBack = takeOverLock(home);
       try {
-        await click(app, byTestId("bulk-delete-confirm"));
+        await click(app, confirmDelete);
         assert.match(await toastText(app, "0 proyectos eliminados"), /No se pudieron eliminar 1 proyecto\(s\)\./);
         assert.equal(await toastVariant(app, "0 proyectos eliminados"), "destructive");
       } finally {
