@@ -4,6 +4,10 @@ import { AppProviders } from "../../data/settings/appContext";
 import { defaultSettings } from "../../data/settings/settings";
 import { ConfirmDeleteDialog } from "./ConfirmDeleteDialog";
 
+// The first render pays for the widget kit's modules; on a loaded machine that alone can take
+// seconds.
+vi.setConfig({ testTimeout: 30_000 });
+
 function show() {
   const onConfirm = vi.fn();
   const onClose = vi.fn();
