@@ -425,7 +425,8 @@ describe("tasks page", () => {
       const shown = await toast(app, "Vista previa lista");
       assert.match(shown.text, /Revisa el informe y lanza la impresión desde la propia previsualización\./);
       await waitIn(app, "the preview", () => document.querySelector('[data-testid="pdf-preview"] h2')?.textContent === "Informe de tareas");
-      assert.equal(await app.execute(() => document.querySelector('[data-testid="report-print"]').disabled), false);
+      // The busy state ends once the preview has taken the report, a moment after it shows.
+      await waitIn(app, "the print button usable again", () => document.querySelector('[data-testid="report-print"]').disabled === false);
     }, { dataHome: dataHome() });
   });
 });
