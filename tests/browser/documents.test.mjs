@@ -5,11 +5,12 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { appendFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { ELEMENT, clickPastToasts, startDesktop, until, withApp } from "./harness.mjs";
+import { ELEMENT, clickPastToasts, closeToasts, startDesktop, until, withApp } from "./harness.mjs";
+import { budget, budgetLine, client, dataHome as projectsHome, project, removeScratch, seed, task } from "./projects-helpers.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 
@@ -21,6 +22,7 @@ before(async () => {
 after(async () => {
   await desktop?.stop();
   for (const dir of scratchDirs) rmSync(dir, { recursive: true, force: true });
+  removeScratch();
 });
 
 function scratch() {
@@ -136,4 +138,124 @@ test("the task report opens in the preview, prints through the window and saves 
     await click(app, "pdf-preview-close");
     await waitIn(app, "the preview to close", () => !document.querySelector('[data-testid="pdf-preview"]'));
   }, { dataHome: home, env: { TESSEL_DIALOG_ANSWERS: answers, TESSEL_PRINT_TO_FILE: printed } });
+});
+
+const previewWithPages = (app, title) =>
+  waitIn(app, `the preview "${title}" with its first page`, (title) => {
+    const preview = document.querySelector('[data-testid="pdf-preview"]');
+    return !!preview && preview.querySelector("h2")?.textContent === title && !!preview.querySelector('[data-testid="pdf-preview-pages"] canvas');
+  }, title);
+
+async function closePreview(app) {
+  await app.execute(() => document.querySelector('[data-testid="pdf-preview-close"]').click());
+  await waitIn(app, "the preview to close", () => !document.querySelector('[data-testid="pdf-preview"]'));
+}
+
+const buttonsEnabled = (app, ids) =>
+  waitIn(app, `${ids.join(" and ")} enabled`, (ids) => ids.every((id) => document.querySelector(`[data-testid="${id}"]`)?.disabled === false), ids);
+
+test("a render that never ends is given up with the failure toast, and the next document renders", async (t) => {
+  const owner = client({ name: "Museo" });
+  const model = project({ name: "Faro", clientId: owner.id });
+  await withApp(t, desktop, async (app) => {
+    await seed(app, { clients: [owner], projects: [model], tasks: [task({ projectId: model.id, title: "Pintar" })] }, `/proyectos/${model.id}`);
+    await click(app, "sheet-print");
+    await previewWithPages(app, "Proyecto");
+    await closePreview(app);
+    await closeToasts(app);
+
+    // The next render spins in its worker for ever; it may take 3 s.
+    await app.execute(() => (window.__tesselRenderTest = { stallNext: true, timeLimitMs: 3000 }));
+    const pressed = Date.now();
+    await click(app, "sheet-print");
+    // The window stays responsive while the worker spins.
+    await waitIn(app, "the render to start", () => document.querySelector('[data-testid="sheet-print"]').disabled);
+    const failure = await toastText(app, "Error al preparar impresión");
+    assert.match(failure, /No se pudo abrir la vista previa del PDF/);
+    assert.ok(Date.now() - pressed >= 3000, "given up at its limit, not before");
+    await buttonsEnabled(app, ["sheet-print", "sheet-export"]);
+    assert.equal(await app.execute(() => !!document.querySelector('[data-testid="pdf-preview"]')), false);
+
+    await app.execute(() => delete window.__tesselRenderTest);
+    await closeToasts(app);
+    await click(app, "sheet-print");
+    await toastText(app, "Vista previa lista");
+    await previewWithPages(app, "Proyecto");
+    // Laid out in a fresh worker, not on the page's thread.
+    assert.doesNotMatch(app.driverOutput(), /se genera en la página|sin proceso auxiliar/);
+  }, { dataHome: projectsHome() });
+});
+
+// Whether the button went busy (disabled) since watchBusy, and is free again.
+const watchBusy = (app, id) =>
+  app.execute((id) => {
+    const button = document.querySelector(`[data-testid="${id}"]`);
+    window.__wentBusy = false;
+    new MutationObserver(() => (window.__wentBusy ||= button.disabled)).observe(button, { attributes: true });
+  }, id);
+const busyEnded = (app, id) =>
+  waitIn(app, `${id} busy and free again`, (id) => window.__wentBusy && !document.querySelector(`[data-testid="${id}"]`).disabled, id);
+
+// Today's part of the suggested names, as the window's clock gives it.
+const dateStamp = (app) =>
+  app.execute(() => {
+    const now = new Date();
+    const two = (n) => String(n).padStart(2, "0");
+    return `${two(now.getDate())}${two(now.getMonth() + 1)}${now.getFullYear()}`;
+  });
+
+test("each view exports its document to the file the user confirms, under the suggested name; a cancel leaves no trace", async (t) => {
+  const dir = scratch();
+  const out = path.join(dir, "out");
+  mkdirSync(out);
+  const answers = path.join(dir, "answers.txt");
+  writeFileSync(answers, "");
+  const owner = client({ name: "Museo Marítimo" });
+  const sheet = project({ name: "Faro 1:100 (réplica)", clientId: owner.id });
+  const tower = project({ name: "Torre del Reloj", clientId: owner.id, displayOrder: 1 });
+  const data = {
+    clients: [owner],
+    projects: [sheet, tower],
+    tasks: [task({ projectId: sheet.id, title: "Pintar el casco" }), task({ projectId: tower.id, title: "Montar la esfera" })],
+    budgets: [budget({ projectId: tower.id, budgetStatus: "sent" })],
+    budgetLines: [budgetLine({ projectId: tower.id, concept: "Maquinaria", quantity: 1, unitPrice: 40, subtotal: 40 })],
+  };
+  const cases = [
+    { route: `/proyectos/${sheet.id}`, print: "sheet-print", exportId: "sheet-export", name: (d) => `Museo_Maritimo_Faro_1_100_replica_${d}.pdf`, text: [/PROYECTO/, /Faro 1:100 \(réplica\)/] },
+    { route: `/proyectos/${tower.id}`, print: "budget-print", exportId: "budget-export", name: (d) => `Presupuesto_Torre_del_Reloj_${d}.pdf`, text: [/PRESUPUESTO/, /Maquinaria/] },
+    { route: "/tareas", print: "report-print", exportId: "report-export", name: (d) => `Todos_los_empleados_${d}.pdf`, text: [/INFORME DE TAREAS/, /Montar la esfera/] },
+  ];
+  await withApp(t, desktop, async (app) => {
+    await seed(app, data, cases[0].route);
+    for (const c of cases) {
+      await app.navigate(`app://localhost${c.route}`);
+      await app.waitFor(() => document.readyState === "complete" && !!window.__TESSEL__);
+      await closeToasts(app);
+
+      appendFileSync(answers, "\n");
+      await watchBusy(app, c.exportId);
+      await click(app, c.exportId);
+      await busyEnded(app, c.exportId);
+      await buttonsEnabled(app, [c.print, c.exportId]);
+      // Cancelled: no toast, and nothing written.
+      await app.execute(() => new Promise((done) => setTimeout(done, 300)));
+      assert.equal(await app.execute(() => document.querySelectorAll("[data-variant]").length), 0, `${c.exportId}: no toast after a cancel`);
+      assert.deepEqual(readdirSync(out), []);
+
+      const before = await dateStamp(app);
+      appendFileSync(answers, `${out}/\n`);
+      await click(app, c.exportId);
+      const done = await toastText(app, "PDF generado");
+      const after = await dateStamp(app);
+      const [written] = readdirSync(out);
+      assert.ok([c.name(before), c.name(after)].includes(written), `${c.exportId}: suggested ${written}`);
+      assert.ok(done.includes(path.join(out, written)), "the toast names the path");
+      assert.equal(readFileSync(path.join(out, written)).subarray(0, 5).toString(), "%PDF-");
+      assert.ok(pdfPages(path.join(out, written)) >= 1);
+      const text = pdfText(path.join(out, written));
+      for (const expected of c.text) assert.match(text, expected);
+      rmSync(path.join(out, written));
+      await buttonsEnabled(app, [c.print, c.exportId]);
+    }
+  }, { dataHome: projectsHome(), env: { TESSEL_DIALOG_ANSWERS: answers } });
 });

@@ -23,7 +23,8 @@ import { loadSettings, resolveLogoSource, type AppSettings } from "../data/setti
 import type { ComponentType } from "react";
 import { documentLoaders, type DocumentKind } from "./documentKinds";
 import { blankLogo, prepareLogo } from "./logo";
-import { renderInWorker } from "./workerRender";
+import { planRender } from "./renderLimits";
+import { RenderTimeoutError, renderInWorker } from "./workerRender";
 import type {
   BudgetPDFProps,
   DeliveryCalendarPDFProps,
@@ -49,16 +50,26 @@ export type EmployeeReportPdfInput = WithSettings<EmployeeReportPDFProps>;
 
 const loadRenderer = () => import("./renderDocument");
 
-// In a worker where one can run, else here on the page's thread.
+// Gives up on a render on the page's thread that waits past its limit (a font or picture that
+// never arrives); a layout that holds the thread itself cannot be cut short here.
+function withinLimit(render: Promise<Blob>, limitMs: number): Promise<Blob> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const expired = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new RenderTimeoutError(limitMs)), limitMs);
+  });
+  return Promise.race([render, expired]).finally(() => clearTimeout(timer));
+}
+
+// In the render worker; on the page's thread only where no worker can start. A failed render
+// is a failure: it is never tried again here, which would freeze the window for nothing.
 async function render<P extends object>(kind: DocumentKind, props: P): Promise<Blob> {
-  try {
-    const fromWorker = await renderInWorker(kind, props);
-    if (fromWorker) return fromWorker;
-  } catch (error) {
-    console.warn("El proceso auxiliar no pudo generar el documento; se genera en la página.", error);
-  }
-  const [{ renderToBlob }, component] = await Promise.all([loadRenderer(), documentLoaders[kind]()]);
-  return renderToBlob(component as ComponentType<P>, props);
+  const fromWorker = await renderInWorker(kind, props);
+  if (fromWorker) return fromWorker;
+  const onPage = async () => {
+    const [{ renderToBlob }, component] = await Promise.all([loadRenderer(), documentLoaders[kind]()]);
+    return renderToBlob(component as ComponentType<P>, props);
+  };
+  return withinLimit(onPage(), planRender(props).limitMs);
 }
 
 async function settingsOf(input: { companySettings?: AppSettings }): Promise<AppSettings> {
@@ -71,7 +82,7 @@ async function withLogoRetry(logo: string | null, render: (logo: string | null) 
   try {
     return await render(logo);
   } catch (error) {
-    if (!logo || logo === blankLogo) throw error;
+    if (!logo || logo === blankLogo || error instanceof RenderTimeoutError) throw error;
     console.warn("El logotipo no se pudo dibujar; el documento se genera sin él.", error);
     return render(blankLogo);
   }

@@ -11,6 +11,9 @@ export interface RenderRequest {
   kind: DocumentKind;
   props: object;
   locale: Locale;
+  // Only a window under automation sends it: this render never ends, as a layout caught in a
+  // loop would not, so a test can see the page give it up.
+  stall?: true;
 }
 
 export type RenderReply = { id: number; ok: true; blob: Blob } | { id: number; ok: false; error: string };
@@ -18,7 +21,8 @@ export type RenderReply = { id: number; ok: true; blob: Blob } | { id: number; o
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
 scope.onmessage = async (event: MessageEvent<RenderRequest>) => {
-  const { id, kind, props, locale } = event.data;
+  const { id, kind, props, locale, stall } = event.data;
+  if (stall) for (;;);
   try {
     if (!Object.hasOwn(documentLoaders, kind)) throw new Error(`Unknown document ${String(kind)}`);
     setCurrentLocale(locale);

@@ -34,7 +34,7 @@ DialogRunner answer_file_dialog_runner(std::filesystem::path answers_file) {
     std::size_t next_line = 0;
   };
   auto cursor = std::make_shared<Cursor>();
-  return [file = std::move(answers_file), cursor](const DialogRequest&) -> std::optional<std::filesystem::path> {
+  return [file = std::move(answers_file), cursor](const DialogRequest& request) -> std::optional<std::filesystem::path> {
     std::lock_guard<std::mutex> guard(cursor->mutex);
     // The file is read again for every dialog, so a test may append answers as it goes; a named
     // pipe holds the dialog open until the test writes its answer.
@@ -45,6 +45,12 @@ DialogRunner answer_file_dialog_runner(std::filesystem::path answers_file) {
     ++cursor->next_line;
     if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
     if (line->empty()) return std::nullopt;
+    // A folder (a line ending in "/") is that folder with the name the dialog suggested, as when
+    // the user only chooses where to save; only the name's last part, so it stays in that folder.
+    if (line->back() == '/' && request.suggested_name) {
+      auto name = std::filesystem::path(*request.suggested_name).filename();
+      if (!name.empty() && name != "." && name != "..") return std::filesystem::path(std::string(*line)) / name;
+    }
     return std::filesystem::path(std::string(*line));
   };
 }

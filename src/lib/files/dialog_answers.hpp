@@ -1,7 +1,8 @@
 #pragma once
 
 // A dialog runner that shows nothing: each dialog takes the next line of an answer file as
-// the chosen path, and an empty line (or no line left) as a cancel. The test driver always
+// the chosen path, and an empty line (or no line left) as a cancel. A line ending in "/" is a
+// folder: the path is that folder with the dialog's suggested name. The test driver always
 // uses it when TESSEL_DIALOG_ANSWERS names a file; the window only when started for automation.
 
 #include <filesystem>

@@ -26,6 +26,16 @@ TEST(DialogAnswers, EachDialogTakesTheNextLine) {
   EXPECT_EQ(runner(any), fs::path("appended"));
 }
 
+TEST(DialogAnswers, AFolderTakesTheSuggestedName) {
+  TempDir dir;
+  write_file(dir / "answers", "/out/\n/out/\n/out/\n/out/plain.pdf\n");
+  auto runner = tessel::answer_file_dialog_runner(dir / "answers");
+  EXPECT_EQ(runner(tessel::pdf_save_dialog_request(std::nullopt, "Informe_18122026.pdf")), fs::path("/out/Informe_18122026.pdf"));
+  EXPECT_EQ(runner(tessel::DialogRequest{}), fs::path("/out/"));  // nothing suggested: the folder as written
+  EXPECT_EQ(runner(tessel::pdf_save_dialog_request(std::nullopt, "../../etc/x.pdf")), fs::path("/out/x.pdf"));
+  EXPECT_EQ(runner(tessel::pdf_save_dialog_request(std::nullopt, "Informe.pdf")), fs::path("/out/plain.pdf"));
+}
+
 TEST(DialogAnswers, EnvironmentNamesTheFile) {
   {
     tessel::testing::ScopedEnv unset(tessel::kDialogAnswersVariable, std::nullopt);

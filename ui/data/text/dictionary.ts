@@ -105,6 +105,7 @@ const es = {
   "preview.title": "Vista previa del documento",
   "preview.loading": "Generando documento...",
   "preview.ready": "El documento está listo para revisarse antes de imprimir.",
+  "preview.unavailable": "Las páginas no se pueden mostrar aquí; puedes imprimir o guardar el documento igualmente.",
   "preview.error": "No se pudo generar la vista previa del documento.",
   "preview.printHint":
     "Imprime cuando la vista previa esté cargada para evitar diálogos extra del sistema.",
@@ -300,6 +301,7 @@ const en: Record<DictionaryKey, string> = {
   "preview.title": "Document preview",
   "preview.loading": "Generating document...",
   "preview.ready": "The document is ready to review before printing.",
+  "preview.unavailable": "The pages cannot be shown here; you can still print or save the document.",
   "preview.error": "The document preview could not be generated.",
   "preview.printHint": "Print once the preview is loaded to avoid extra system dialogs.",
 

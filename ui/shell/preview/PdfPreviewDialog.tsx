@@ -12,6 +12,13 @@ import { drawPdf } from "./pdfPages";
 import { closePdfPreview, getPdfPreviewState, subscribePdfPreview } from "./previewStore";
 
 type Action = "print" | "save" | null;
+// The pages as the reader shows them: being drawn, the first one drawn, or not to be shown (the
+// reader failed, or gave no first page in time). Print and save never wait for them.
+type Pages = "drawing" | "drawn" | "unavailable";
+
+// Long enough for the first page of any document on a slow, busy machine; a reader that gives
+// none by then is taken as unable to, though a page that comes later is still shown.
+const firstPageLimitMs = 30_000;
 
 async function byteList(blob: Blob): Promise<number[]> {
   return Array.from(new Uint8Array(await blob.arrayBuffer()));
@@ -22,7 +29,7 @@ async function byteList(blob: Blob): Promise<number[]> {
 export function PdfPreviewDialog() {
   const { t } = useApp();
   const state = useSyncExternalStore(subscribePdfPreview, getPdfPreviewState, getPdfPreviewState);
-  const [loaded, setLoaded] = useState(false);
+  const [pages, setPages] = useState<Pages>("drawing");
   const [action, setAction] = useState<Action>(null);
   const [pagesHost, setPagesHost] = useState<HTMLDivElement | null>(null);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
@@ -30,7 +37,7 @@ export function PdfPreviewDialog() {
   const title = state.title || t("preview.title");
 
   useEffect(() => {
-    setLoaded(false);
+    setPages("drawing");
     setAction(null);
     actionRef.current = null;
   }, [state.objectUrl]);
@@ -38,9 +45,16 @@ export function PdfPreviewDialog() {
   useEffect(() => {
     if (!state.open || !state.blob || !pagesHost || !scroller) return;
     pagesHost.replaceChildren();
-    const job = drawPdf(state.blob, pagesHost, scroller, () => setLoaded(true));
-    job.done.catch((error) => console.error("No se pudo mostrar el documento.", error));
+    const job = drawPdf(state.blob, pagesHost, scroller, () => setPages("drawn"));
+    const unavailable = () => setPages((now) => (now === "drawn" ? now : "unavailable"));
+    const timer = setTimeout(unavailable, firstPageLimitMs);
+    job.done.catch((error) => {
+      console.error("No se pudo mostrar el documento.", error);
+      pagesHost.replaceChildren();
+      unavailable();
+    });
     return () => {
+      clearTimeout(timer);
       job.cancel();
       pagesHost.replaceChildren();
     };
@@ -104,14 +118,14 @@ export function PdfPreviewDialog() {
             <div className="min-w-0">
               <DialogPrimitive.Title className="text-[1.25rem] font-semibold">{title}</DialogPrimitive.Title>
               <p className="text-sm text-muted-foreground" data-testid="pdf-preview-status">
-                {loaded ? t("preview.ready") : t("preview.loading")}
+                {pages === "drawn" ? t("preview.ready") : pages === "unavailable" ? t("preview.unavailable") : t("preview.loading")}
               </p>
             </div>
             <div className="flex flex-wrap items-center gap-2">
               <Button
                 variant="outline"
                 className="h-10 rounded-xl"
-                disabled={!loaded || action !== null}
+                disabled={pages === "drawing" || action !== null}
                 onClick={() => void print()}
                 data-testid="pdf-preview-print"
               >
@@ -147,12 +161,17 @@ export function PdfPreviewDialog() {
                 className="h-full overflow-auto rounded-[20px] border bg-white shadow-[0_30px_90px_rgba(0,0,0,0.24)]"
                 role="document"
                 aria-label={title}
-                aria-busy={!loaded}
+                aria-busy={pages === "drawing"}
               >
-                {!loaded ? (
+                {pages === "drawing" ? (
                   <div className="flex h-full items-center justify-center">
                     <LoadingIndicator />
                   </div>
+                ) : null}
+                {pages === "unavailable" ? (
+                  <p className="flex h-full items-center justify-center p-6 text-center text-sm text-muted-foreground">
+                    {t("preview.unavailable")}
+                  </p>
                 ) : null}
                 <div ref={setPagesHost} className="flex flex-col gap-3 bg-neutral-200 p-3" data-testid="pdf-preview-pages" />
               </div>

@@ -7,7 +7,9 @@ import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
 
 type PdfJs = typeof import("pdfjs-dist");
 type PdfDocument = Awaited<ReturnType<PdfJs["getDocument"]>["promise"]>;
+type PdfWorker = InstanceType<PdfJs["PDFWorker"]>;
 let pdfjsPromise: Promise<PdfJs> | null = null;
+let sharedWorker: PdfWorker | null = null;
 
 function loadPdfJs(): Promise<PdfJs> {
   pdfjsPromise ??= import("pdfjs-dist")
@@ -20,6 +22,23 @@ function loadPdfJs(): Promise<PdfJs> {
       throw error;
     });
   return pdfjsPromise;
+}
+
+// One reader worker for the whole run: starting one, and loading its script, for every preview
+// cost a small document most of its time to the first page. Each document is still opened and
+// closed on its own; closing a document leaves the worker running.
+function readerWorker(pdfjs: PdfJs): PdfWorker {
+  if (!sharedWorker || sharedWorker.destroyed) sharedWorker = new pdfjs.PDFWorker();
+  return sharedWorker;
+}
+
+// Loads the reader and starts its worker ahead of the first preview, while the document is
+// still being made. Never fails: a reader that cannot load fails again, visibly, in drawPdf.
+export function preparePdfReader(): void {
+  if (typeof Worker === "undefined" || typeof location === "undefined") return;
+  void loadPdfJs()
+    .then((pdfjs) => readerWorker(pdfjs).promise)
+    .catch(() => undefined);
 }
 
 export interface DrawJob {
@@ -42,6 +61,7 @@ export function drawPdf(blob: Blob, container: HTMLElement, viewport: HTMLElemen
     // web view twice as long per page.
     const task = pdfjs.getDocument({
       data: new Uint8Array(data),
+      worker: readerWorker(pdfjs),
       isEvalSupported: false,
       useSystemFonts: false,
       disableFontFace: true,
@@ -69,7 +89,7 @@ export function drawPdf(blob: Blob, container: HTMLElement, viewport: HTMLElemen
       (entries) => {
         for (const entry of entries) {
           const slot = entry.target as HTMLElement;
-          if (entry.isIntersecting) void pages.draw(slot);
+          if (entry.isIntersecting) pages.draw(slot).catch(() => undefined);
           else pages.drop(slot);
         }
       },
@@ -98,10 +118,12 @@ class PageDrawer {
     private readonly cancelled: () => boolean,
   ) {}
 
+  // Settles with this page's own drawing; one page that cannot be drawn does not stop the next.
   draw(slot: HTMLElement): Promise<void> {
     this.wanted.add(slot);
-    this.queue = this.queue.then(() => this.drawNow(slot)).catch((error) => console.error(error));
-    return this.queue;
+    const drawn = this.queue.then(() => this.drawNow(slot));
+    this.queue = drawn.catch((error) => console.error(error));
+    return drawn;
   }
 
   drop(slot: HTMLElement): void {

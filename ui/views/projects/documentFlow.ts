@@ -1,5 +1,5 @@
 import { savePdfBlob } from "../../documents";
-import { showPdfPreview } from "../../shell/preview";
+import { preparePdfReader, showPdfPreview } from "../../shell/preview";
 import { toast } from "../../shell/toast/useToasts";
 
 // The two things a view does with one of its printed documents: show it in the preview (where the
@@ -19,6 +19,7 @@ export interface PrintFlow {
 }
 
 export async function runPrintFlow(flow: PrintFlow): Promise<void> {
+  preparePdfReader();
   try {
     const pdf = await flow.render();
     const fileName = flow.fileName();

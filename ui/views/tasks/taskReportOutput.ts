@@ -1,7 +1,7 @@
 import { loadSettings, resolveLogoSource } from "../../data/settings/settings";
 import type { Member, Task } from "../../data/workspace/types";
 import { renderEmployeeReportPdf, savePdfBlob } from "../../documents";
-import { showPdfPreview } from "../../shell/preview";
+import { preparePdfReader, showPdfPreview } from "../../shell/preview";
 import { toast } from "../../shell/toast/useToasts";
 import type { ProjectNameOf, TaskFilters } from "./taskListing";
 import { buildReportProps, taskReportFileName, type ProjectReportInfo } from "./taskReport";
@@ -27,6 +27,7 @@ async function renderWithSettings(input: TaskReportInput): Promise<{ blob: Blob;
 
 export async function printTaskReport(input: TaskReportInput): Promise<void> {
   const { texts } = input;
+  preparePdfReader();
   try {
     const { blob, fileName } = await renderWithSettings(input);
     await showPdfPreview(blob, fileName, texts.previewTitle);
