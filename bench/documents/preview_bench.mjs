@@ -4,7 +4,9 @@
 //
 //   cold  the first document after the program started (the layout engine, the document's module
 //         and the page reader all load for it);
-//   warm  the same document again in the same run (the median of the repeats).
+//   warm  the same document again in the same run (the median of the repeats);
+//   render alone, warm: the view's "Exportar PDF" of the same document, its save dialog
+//         cancelled at once, so the rest of the warm figure is the preview and its reader.
 //
 // The report is judged against the same 2,000 rows as a plain HTML table in the same web view,
 // measured in the same window right after it, from the first row made to the first frame
@@ -114,6 +116,23 @@ async function firstPage(app, button) {
   return ms;
 }
 
+// The render alone: the view's "Exportar PDF" renders the same document, then asks for a path,
+// which the answer file (empty) cancels at once; timed until the button is free again.
+async function renderOnly(app, button) {
+  await app.execute((button) => {
+    const exportButton = document.querySelector(`[data-testid="${button.replace("-print", "-export")}"]`);
+    window.__bench = { start: performance.now(), end: 0, busy: false };
+    new MutationObserver(() => {
+      if (exportButton.disabled) window.__bench.busy = true;
+      else if (window.__bench.busy && !window.__bench.end) window.__bench.end = performance.now();
+    }).observe(exportButton, { attributes: true });
+    exportButton.click();
+  }, button);
+  return until(() => app.execute(() => (window.__bench.end > 0 ? window.__bench.end - window.__bench.start : 0)), {
+    what: "the render", timeoutMs: 300000, intervalMs: 20,
+  });
+}
+
 // The report's rows as a plain table: the same texts, seven columns, one table per project.
 async function htmlTable(app) {
   return app.execute(async () => {
@@ -156,7 +175,7 @@ async function htmlTable(app) {
 }
 
 async function measure(desktop, binary, d, home) {
-  const app = await desktop.launchApp({ binary, dataHome: home });
+  const app = await desktop.launchApp({ binary, dataHome: home, env: { TESSEL_DIALOG_ANSWERS: answers } });
   try {
     await open(app, d.route, d.before ?? d.button);
     if (d.before) {
@@ -166,8 +185,10 @@ async function measure(desktop, binary, d, home) {
     const cold = await firstPage(app, d.button);
     const warm = [];
     for (let i = 0; i < warmRepeats; ++i) warm.push(await firstPage(app, d.button));
+    const render = [];
+    for (let i = 0; i < warmRepeats; ++i) render.push(await renderOnly(app, d.button));
     const html = d.key === "report" ? [await htmlTable(app), await htmlTable(app)] : [];
-    return { cold, warm: median(warm), html: html.length ? Math.min(...html) : undefined };
+    return { cold, warm: median(warm), render: median(render), html: html.length ? Math.min(...html) : undefined };
   } finally {
     await app.quit();
   }
@@ -186,7 +207,10 @@ if (options.compare) programs.push({ name: options.compare, binary: options.comp
 
 const desktop = await startDesktop();
 const homes = [];
-const figures = new Map(programs.map((p) => [p.name, new Map(documents.map((d) => [d.key, { cold: [], warm: [], html: [] }]))]));
+const scratch = mkdtempSync(path.join(tmpdir(), "tessel-bench-preview-"));
+const answers = path.join(scratch, "answers.txt");
+writeFileSync(answers, "");
+const figures = new Map(programs.map((p) => [p.name, new Map(documents.map((d) => [d.key, { cold: [], warm: [], render: [], html: [] }]))]));
 try {
   // The data file is written once per program through the window, then every launch opens it.
   for (const p of programs) {
@@ -209,15 +233,16 @@ try {
         const into = figures.get(p.name).get(d.key);
         into.cold.push(f.cold);
         into.warm.push(f.warm);
+        into.render.push(f.render);
         if (f.html !== undefined) into.html.push(f.html);
-        console.error(`# round ${round + 1} ${d.key} ${p.name}: cold ${f.cold.toFixed(0)} ms, warm ${f.warm.toFixed(0)} ms` +
+        console.error(`# round ${round + 1} ${d.key} ${p.name}: cold ${f.cold.toFixed(0)} ms, warm ${f.warm.toFixed(0)} ms, render ${f.render.toFixed(0)} ms` +
           (f.html !== undefined ? `, html ${f.html.toFixed(0)} ms` : ""));
       }
     }
   }
 } finally {
   await desktop.stop();
-  for (const home of homes) rmSync(home, { recursive: true, force: true });
+  for (const home of [...homes, scratch]) rmSync(home, { recursive: true, force: true });
 }
 
 const s = (ms) => `${(ms / 1000).toFixed(2)} s`;
@@ -228,7 +253,7 @@ for (const p of programs) {
     const f = figures.get(p.name).get(d.key);
     const cold = median(f.cold);
     const warm = median(f.warm);
-    let line = `  ${d.label.padEnd(26)} cold ${s(cold).padStart(8)}   warm ${s(warm).padStart(8)}`;
+    let line = `  ${d.label.padEnd(26)} cold ${s(cold).padStart(8)}   warm ${s(warm).padStart(8)}   (render alone, warm ${s(median(f.render))})`;
     if (f.html.length) {
       const html = median(f.html);
       line += `   plain HTML table ${s(html)}: cold ${(cold / html).toFixed(2)}x, warm ${(warm / html).toFixed(2)}x`;

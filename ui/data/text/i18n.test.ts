@@ -8,8 +8,8 @@ describe("dictionary", () => {
   const esKeys = Object.keys(dictionary.es);
   const enKeys = Object.keys(dictionary.en);
 
-  it("holds the same 177 keys in the same order in both languages", () => {
-    expect(esKeys).toHaveLength(177);
+  it("holds the same 178 keys in the same order in both languages", () => {
+    expect(esKeys).toHaveLength(178);
     expect(enKeys).toEqual(esKeys);
   });
 
@@ -21,7 +21,7 @@ describe("dictionary", () => {
     }
     expect([...groups]).toEqual([
       ["app", 4], ["common", 24], ["bulk", 12], ["nav", 6], ["settings", 21], ["workspace", 24],
-      ["preview", 5], ["dashboard", 3], ["pdf", 63], ["onboarding", 9], ["loading", 6],
+      ["preview", 6], ["dashboard", 3], ["pdf", 63], ["onboarding", 9], ["loading", 6],
     ]);
   });
 

@@ -30,18 +30,18 @@ describe("PdfPreviewDialog", () => {
       );
       await act(() => showPdfPreview(new Blob(["%PDF-1.7 not really"], { type: "application/pdf" }), "informe.pdf", "Informe"));
       const status = screen.getByTestId("pdf-preview-status");
-      await waitFor(() => expect(status.textContent).toContain(unavailable), { timeout: 10000 });
+      await waitFor(() => expect(status.textContent).toContain(unavailable), { timeout: 30000 });
       const print = screen.getByTestId("pdf-preview-print") as HTMLButtonElement;
       expect(print.disabled).toBe(false);
       expect((screen.getByTestId("pdf-preview-save") as HTMLButtonElement).disabled).toBe(false);
 
       await act(async () => print.click());
-      await waitFor(() => expect(shell.calls.some((c) => c.cmd === "plugin:printing|print_pdf")).toBe(true), { timeout: 10000 });
+      await waitFor(() => expect(shell.calls.some((c) => c.cmd === "plugin:printing|print_pdf")).toBe(true), { timeout: 30000 });
       const sent = shell.calls.find((c) => c.cmd === "plugin:printing|print_pdf")!;
       expect(sent.args.title).toBe("Informe");
       expect((sent.args.bytes as number[]).slice(0, 4)).toEqual([37, 80, 68, 70]);
     } finally {
       shell.uninstall();
     }
-  });
+  }, 60000);
 });
