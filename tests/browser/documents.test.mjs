@@ -154,7 +154,7 @@ async function closePreview(app) {
 const buttonsEnabled = (app, ids) =>
   waitIn(app, `${ids.join(" and ")} enabled`, (ids) => ids.every((id) => document.querySelector(`[data-testid="${id}"]`)?.disabled === false), ids);
 
-test("a render that never ends is given up with the failure toast, and the next document renders", async (t) => {
+test("a render that fails or never ends ends in the failure toast, and the next document renders", async (t) => {
   const owner = client({ name: "Museo" });
   const model = project({ name: "Faro", clientId: owner.id });
   await withApp(t, desktop, async (app) => {
@@ -162,27 +162,31 @@ test("a render that never ends is given up with the failure toast, and the next 
     await click(app, "sheet-print");
     await previewWithPages(app, "Proyecto");
     await closePreview(app);
-    await closeToasts(app);
 
+    const printFails = async (controls) => {
+      await closeToasts(app);
+      await app.execute((controls) => (window.__tesselRenderTest = controls), controls);
+      const pressed = Date.now();
+      await click(app, "sheet-print");
+      const failure = await toastText(app, "Error al preparar impresión");
+      assert.match(failure, /No se pudo abrir la vista previa del PDF/);
+      await buttonsEnabled(app, ["sheet-print", "sheet-export"]);
+      assert.equal(await app.execute(() => !!document.querySelector('[data-testid="pdf-preview"]')), false);
+      return Date.now() - pressed;
+    };
+    // A layout that fails in the worker is a failure: it is not laid out again on the page's thread.
+    await printFails({ next: "fail" });
     // The next render spins in its worker for ever; it may take 3 s.
-    await app.execute(() => (window.__tesselRenderTest = { stallNext: true, timeLimitMs: 3000 }));
-    const pressed = Date.now();
-    await click(app, "sheet-print");
-    // The window stays responsive while the worker spins.
-    await waitIn(app, "the render to start", () => document.querySelector('[data-testid="sheet-print"]').disabled);
-    const failure = await toastText(app, "Error al preparar impresión");
-    assert.match(failure, /No se pudo abrir la vista previa del PDF/);
-    assert.ok(Date.now() - pressed >= 3000, "given up at its limit, not before");
-    await buttonsEnabled(app, ["sheet-print", "sheet-export"]);
-    assert.equal(await app.execute(() => !!document.querySelector('[data-testid="pdf-preview"]')), false);
+    const waited = await printFails({ next: "stall", timeLimitMs: 3000 });
+    assert.ok(waited >= 3000, `given up at its limit, not before (${waited} ms)`);
 
     await app.execute(() => delete window.__tesselRenderTest);
     await closeToasts(app);
     await click(app, "sheet-print");
     await toastText(app, "Vista previa lista");
     await previewWithPages(app, "Proyecto");
-    // Laid out in a fresh worker, not on the page's thread.
-    assert.doesNotMatch(app.driverOutput(), /se genera en la página|sin proceso auxiliar/);
+    // Every render ran in a worker, a fresh one after each failure, never on the page's thread.
+    assert.doesNotMatch(app.driverOutput(), /se genera en la página|sin proceso auxiliar|no pudo arrancar/);
   }, { dataHome: projectsHome() });
 });
 

@@ -15,11 +15,13 @@ export function countRows(value: unknown, depth = 0): number {
   return Object.values(value).reduce((sum: number, item) => sum + countRows(item, depth + 1), 0);
 }
 
-// What a test driving the real window may ask of the next renders: the next one never ends
-// (its worker spins until it is stopped), and a shorter limit. Only a window under automation
-// reads it; for a user it does not exist.
+// What a test driving the real window may ask of the next render: that it never end (its
+// worker spins until it is stopped) or that it fail as a broken layout does, and a shorter
+// limit. Only a window under automation reads it; for a user it does not exist.
+export type RenderTrial = "stall" | "fail";
+
 export interface RenderTestControls {
-  stallNext?: boolean;
+  next?: RenderTrial;
   timeLimitMs?: number;
 }
 
@@ -31,14 +33,14 @@ function testControls(): RenderTestControls | null {
 
 export interface RenderPlan {
   limitMs: number;
-  stall: boolean;
+  trial?: RenderTrial;
 }
 
 export function planRender(props: object): RenderPlan {
   const controls = testControls();
-  const stall = controls?.stallNext === true;
-  if (controls && stall) controls.stallNext = false;
+  const trial = controls?.next === "stall" || controls?.next === "fail" ? controls.next : undefined;
+  if (controls && trial) delete controls.next;
   const asked = controls?.timeLimitMs;
   const limitMs = typeof asked === "number" && asked > 0 ? asked : baseMs + perRowMs * countRows(props);
-  return { limitMs, stall };
+  return trial ? { limitMs, trial } : { limitMs };
 }

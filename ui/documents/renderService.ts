@@ -4,6 +4,7 @@
 // and the interface language, and answers the PDF as a Blob.
 import { setCurrentLocale, type Locale } from "../data/text/i18n";
 import { documentLoaders, type DocumentKind } from "./documentKinds";
+import type { RenderTrial } from "./renderLimits";
 import { renderToBlob } from "./renderDocument";
 
 export interface RenderRequest {
@@ -12,8 +13,8 @@ export interface RenderRequest {
   props: object;
   locale: Locale;
   // Only a window under automation sends it: this render never ends, as a layout caught in a
-  // loop would not, so a test can see the page give it up.
-  stall?: true;
+  // loop would not, or fails as a broken layout does, so a test can see what the page does then.
+  trial?: RenderTrial;
 }
 
 export type RenderReply = { id: number; ok: true; blob: Blob } | { id: number; ok: false; error: string };
@@ -21,9 +22,10 @@ export type RenderReply = { id: number; ok: true; blob: Blob } | { id: number; o
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
 scope.onmessage = async (event: MessageEvent<RenderRequest>) => {
-  const { id, kind, props, locale, stall } = event.data;
-  if (stall) for (;;);
+  const { id, kind, props, locale, trial } = event.data;
+  if (trial === "stall") for (;;);
   try {
+    if (trial === "fail") throw new Error("Layout failed on purpose");
     if (!Object.hasOwn(documentLoaders, kind)) throw new Error(`Unknown document ${String(kind)}`);
     setCurrentLocale(locale);
     const component = await documentLoaders[kind]();

@@ -1,6 +1,6 @@
 import { getCurrentLocale } from "../data/text/i18n";
 import type { DocumentKind } from "./documentKinds";
-import { planRender } from "./renderLimits";
+import { planRender, type RenderTrial } from "./renderLimits";
 import type { RenderReply, RenderRequest } from "./renderService";
 
 // The page's side of the render worker. Documents are rendered one at a time in one worker,
@@ -62,7 +62,7 @@ function startWorker(): { started: Promise<Started>; worker: Worker | null } {
   return { started, worker };
 }
 
-function runOn(worker: Worker, job: Job, stall: boolean): Promise<Blob> {
+function runOn(worker: Worker, job: Job, trial: RenderTrial | undefined): Promise<Blob> {
   const id = nextId++;
   return new Promise<Blob>((resolve, reject) => {
     worker.onmessage = (event: MessageEvent<RenderReply | { ready: true }>) => {
@@ -76,7 +76,7 @@ function runOn(worker: Worker, job: Job, stall: boolean): Promise<Blob> {
       reject(new Error(event.message || "El proceso auxiliar de documentos falló."));
     };
     const request: RenderRequest = { id, kind: job.kind, props: job.props, locale: getCurrentLocale() };
-    if (stall) request.stall = true;
+    if (trial) request.trial = trial;
     worker.postMessage(request);
   });
 }
@@ -84,7 +84,7 @@ function runOn(worker: Worker, job: Job, stall: boolean): Promise<Blob> {
 // One job from the queue: its limit covers starting the worker, when one must start, and the
 // render itself.
 async function runJob(job: Job): Promise<void> {
-  const { limitMs, stall } = planRender(job.props);
+  const { limitMs, trial } = planRender(job.props);
   let timer: ReturnType<typeof setTimeout> | undefined;
   const expired = new Promise<"expired">((resolve) => {
     timer = setTimeout(() => resolve("expired"), limitMs);
@@ -105,7 +105,7 @@ async function runJob(job: Job): Promise<void> {
       }
       worker = current = started.worker;
     }
-    const outcome = await Promise.race([runOn(worker, job, stall), expired]);
+    const outcome = await Promise.race([runOn(worker, job, trial), expired]);
     if (outcome === "expired") throw new RenderTimeoutError(limitMs);
     job.resolve(outcome);
   } catch (error) {
