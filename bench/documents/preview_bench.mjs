@@ -179,7 +179,12 @@ async function measure(desktop, binary, d, home) {
   try {
     await open(app, d.route, d.before ?? d.button);
     if (d.before) {
-      await app.execute((id) => document.querySelector(`[data-testid="${id}"]`).click(), d.before);
+      // A tab is chosen on the press of the button, not on the click.
+      await app.execute((id) => {
+        const tab = document.querySelector(`[data-testid="${id}"]`);
+        tab.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0 }));
+        tab.click();
+      }, d.before);
       await until(() => app.execute((id) => !!document.querySelector(`[data-testid="${id}"]`), d.button), { what: d.button });
     }
     const cold = await firstPage(app, d.button);
