@@ -68,6 +68,9 @@ std::filesystem::path system_temp_folder();
 
 // The file that holds the running program (symbolic links resolved).
 Expected<std::filesystem::path, SysError> running_program_path();
+// Whether this process may write to `path`: false when its permissions, a read-only file system
+// or an immutable file forbid it. A test that cannot be made is an error.
+Expected<bool, SysError> may_write(const std::filesystem::path& path);
 
 // A random version-4 UUID, 36 lower-case characters, from the system's random source.
 std::string random_uuid_v4();
@@ -134,6 +137,9 @@ struct FileStatus {
   std::chrono::system_clock::time_point changed;
 };
 Expected<FileStatus, SysError> file_status(const std::filesystem::path& path);
+// What the running program's own file is (its device and inode above all), read through the
+// process: the file it runs, whatever its name holds now.
+Expected<FileStatus, SysError> running_program_status();
 Status<SysError> remove_file(const std::filesystem::path& path);
 Status<SysError> create_folders(const std::filesystem::path& path);
 
@@ -158,11 +164,20 @@ Expected<std::filesystem::path, SysError> user_temp_folder();
 // owned by this user and not a link; tightens its mode to 0700.
 Status<SysError> ensure_private_folder(const std::filesystem::path& path);
 
-// A new folder for this run of the program alone, that only this user can enter: `prefix`
-// followed by six random characters (mkdtemp, mode 0700), inside $XDG_RUNTIME_DIR when that is
-// a folder of this user's with mode 0700, else inside the system's temporary folder. The name is
-// fresh every time: a folder left by an earlier run is never reused.
+// A new folder for this run of the program alone, that only this user can enter, made where no
+// other user can rename or replace it: `prefix` followed by six random characters (mkdtemp, mode
+// 0700) inside $XDG_RUNTIME_DIR when that is a folder of this user's with mode 0700, else inside
+// the system's temporary folder when that is sticky or this user's and writable by nobody else,
+// else inside the user's cache folder ($XDG_CACHE_HOME, else ~/.cache) on the same terms. Its
+// owner and mode are checked once it is made. The name is fresh every time: a folder left by an
+// earlier run is never reused.
 Expected<std::filesystem::path, SysError> create_run_folder(std::string_view prefix);
+
+// Creates the new file `name` inside a folder made by create_run_folder, following no link: the
+// folder is opened as itself and must still be this user's with mode 0700, and the file is made
+// under that open folder (failing when the name exists). Flushed to the disk before it answers.
+Status<SysError> create_file_in_run_folder(const std::filesystem::path& folder, std::string_view name,
+                                           std::string_view bytes, unsigned mode);
 
 // Removes a folder with everything in it; links inside are removed, never followed. A folder
 // that is already gone is no failure.

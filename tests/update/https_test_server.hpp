@@ -16,8 +16,10 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tessel::update::testing {
 
@@ -25,6 +27,7 @@ struct Route {
   int status = 200;
   std::string body;
   bool announce_length = true;
+  std::optional<std::uint64_t> announced_length;  // a length other than the body's
 };
 
 class HttpsTestServer {
@@ -63,6 +66,11 @@ class HttpsTestServer {
   std::string last_path() {
     std::lock_guard lock(mutex_);
     return last_path_;
+  }
+  // Every path asked for, in order.
+  std::vector<std::string> paths() {
+    std::lock_guard lock(mutex_);
+    return paths_;
   }
 
  private:
@@ -104,11 +112,12 @@ class HttpsTestServer {
     {
       std::lock_guard lock(mutex_);
       last_path_ = path;
+      paths_.push_back(path);
       if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
     }
     std::string head = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nConnection: close\r\n";
     if (route.status != 204 && route.announce_length)
-      head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+      head += "Content-Length: " + std::to_string(route.announced_length.value_or(route.body.size())) + "\r\n";
     head += "\r\n";
     SSL_write(ssl, head.data(), static_cast<int>(head.size()));
     if (route.status == 204) return;
@@ -127,6 +136,7 @@ class HttpsTestServer {
   std::mutex mutex_;
   std::map<std::string, Route> routes_;
   std::string last_path_;
+  std::vector<std::string> paths_;
 };
 
 }  // namespace tessel::update::testing

@@ -12,7 +12,8 @@ using testing::to_base64;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-Status<SignatureError> verify(const std::vector<std::uint8_t>& data, const std::string& key, const std::string& sig) {
+Expected<std::string, SignatureError> verify(const std::vector<std::uint8_t>& data, const std::string& key,
+                                             const std::string& sig) {
   return verify_release(data, key, sig);
 }
 
@@ -21,6 +22,9 @@ TEST(Minisign, AcceptsAGoodSignatureInBothAlgorithms) {
   auto data = bytes("the new program");
   EXPECT_TRUE(verify(data, signer.public_key_text(), signer.sign(data, true)).ok());
   EXPECT_TRUE(verify(data, signer.public_key_text(), signer.sign(data, false)).ok());
+  auto verified = verify(data, signer.public_key_text(), signer.sign(data, true, "tessel 1.7.0 linux-x86_64"));
+  ASSERT_TRUE(verified.ok());
+  EXPECT_EQ(verified.value(), "tessel 1.7.0 linux-x86_64");  // the comment, read once verified
 }
 
 TEST(Minisign, RefusesWhatWasNotSignedByTheTrustedKey) {

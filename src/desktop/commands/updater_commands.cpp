@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "desktop/commands/updater_settings.hpp"
 #include "desktop/window/main_thread.hpp"
 #include "lib/update/updater.hpp"
 
@@ -21,13 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-update::UpdaterSettings settings_of(const Shell& shell) {
-  update::UpdaterSettings settings;
-  const auto& config = shell.context.config.updater;
-  if (!config.endpoints.empty()) settings.endpoint = config.endpoints.front();
-  settings.public_key = config.pubkey;
-  return settings;
-}
+update::UpdaterSettings settings_of(const Shell& shell) { return updater_settings(shell.context.config); }
 
 json event_json(const update::DownloadEvent& e) {
   switch (e.kind) {
@@ -55,8 +50,21 @@ void answer_later(AnswerFn& answer, std::function<CommandAnswer()> work) {
   }).detach();
 }
 
+// The page's name for why this program cannot install an update; null when it can.
+json install_block_json(const Expected<std::filesystem::path, update::InstallRefusal>& target) {
+  if (target) return nullptr;
+  switch (target.error().block) {
+    case update::InstallBlock::ProgramReplaced: return "program_replaced";
+    case update::InstallBlock::NotWritable: return "not_writable";
+    case update::InstallBlock::Unknown: return "unknown";
+  }
+  return "unknown";
+}
+
 CommandAnswer download(Shell* shell, std::shared_ptr<UpdateHandle> handle, update::UpdaterSettings settings,
                        std::string event) {
+  // A release this program could not put in place is not fetched at all.
+  if (auto target = update::program_to_replace(); !target) return answer_error(target.error().message);
   {
     std::lock_guard lock(handle->mutex);
     if (handle->busy) return answer_error("updater: a download or install of this update is already running");
@@ -76,8 +84,8 @@ CommandAnswer download(Shell* shell, std::shared_ptr<UpdateHandle> handle, updat
 CommandAnswer install(Shell* shell, std::shared_ptr<UpdateHandle> handle) {
   std::lock_guard lock(handle->mutex);
   if (!handle->bytes) return answer_error("updater: nothing was downloaded to install");
-  auto target = update::installed_program_path();
-  if (!target) return answer_error(target.error());
+  auto target = update::program_to_replace();
+  if (!target) return answer_error(target.error().message);
   if (auto installed = update::install_release(*handle->bytes, target.value()); !installed)
     return answer_error(installed.error());
   // A restart must start the program now in place, not the one this process was started from.
@@ -98,7 +106,9 @@ void updater_command(Shell& shell, const std::string& key, const json& args, Ans
     auto build = update::running_build(shell.context.package.version_text);
     std::thread([s, settings, build, answer = std::move(answer)]() mutable {
       auto found = update::check_for_update(settings, build);
-      run_on_main([s, found = std::move(found), answer = std::move(answer)]() mutable {
+      json blocked = nullptr;
+      if (found && found.value()) blocked = install_block_json(update::program_to_replace());
+      run_on_main([s, found = std::move(found), blocked, answer = std::move(answer)]() mutable {
         if (!found) return answer(answer_error(found.error()));
         if (!found.value()) return answer(answer_value(nullptr));
         auto handle = std::make_shared<UpdateHandle>();
@@ -110,7 +120,8 @@ void updater_command(Shell& shell, const std::string& key, const json& args, Ans
                                  {"currentVersion", o.current_version},
                                  {"version", o.version},
                                  {"date", o.date ? json(*o.date) : json(nullptr)},
-                                 {"body", o.body ? json(*o.body) : json(nullptr)}}));
+                                 {"body", o.body ? json(*o.body) : json(nullptr)},
+                                 {"installBlocked", blocked}}));
       });
     }).detach();
     return;

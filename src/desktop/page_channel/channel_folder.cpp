@@ -14,7 +14,8 @@ Expected<std::filesystem::path> write_page_channel_folder() {
   auto module = brotli_decompress(embedded_page_channel_module());
   if (!module) return Result::failure("the page channel extension cannot be unpacked: " + module.error());
   // A fresh folder each run: one left behind by a crash is never reused nor trusted, and the
-  // web view loads every module it finds in the folder it is given.
+  // web view loads every module it finds in the folder it is given. It is made only where no
+  // other user can swap it for a folder of theirs.
   auto folder = platform::create_run_folder("tessel-page-channel-");
   if (!folder) return Result::failure("the page channel folder cannot be made: " + folder.error().message);
   // On a file system mounted "noexec" the web process could not load it, and the page would
@@ -26,7 +27,10 @@ Expected<std::filesystem::path> write_page_channel_folder() {
         (runs ? std::string(": its file system does not allow programs (noexec)") : ": " + runs.error().message));
   }
   const std::string_view bytes(reinterpret_cast<const char*>(module.value().data()), module.value().size());
-  if (auto written = platform::create_new_file(folder.value() / page_channel::kModuleFile, bytes, 0600); !written) {
+  // Written under the checked folder without following links: the web process runs whatever
+  // module it finds there.
+  if (auto written = platform::create_file_in_run_folder(folder.value(), page_channel::kModuleFile, bytes, 0600);
+      !written) {
     remove_page_channel_folder(folder.value());
     return Result::failure("the page channel extension cannot be written to " + folder.value().string() + ": " +
                            written.error().message);

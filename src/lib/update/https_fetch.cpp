@@ -68,6 +68,8 @@ Expected<HttpsAnswer> https_get(const std::string& url, const HttpsOptions& opti
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "tessel-updater");
+  // An answer that announces more than the cap is refused at its headers, before any byte.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_bytes));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
@@ -76,7 +78,8 @@ Expected<HttpsAnswer> https_get(const std::string& url, const HttpsOptions& opti
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (rc == CURLE_OK) announce_start(t);  // an empty body still starts and ends
   curl_easy_cleanup(curl);
-  if (t.too_large) return R::failure("the answer from " + url + " is too large");
+  if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED)
+    return R::failure("the answer from " + url + " is larger than " + std::to_string(options.max_bytes) + " bytes");
   if (rc != CURLE_OK)
     return R::failure("could not fetch " + url + ": " + (error[0] ? std::string(error) : curl_easy_strerror(rc)));
   t.answer.status = status;

@@ -12,7 +12,7 @@ namespace tessel::update {
 struct HttpsOptions {
   std::string ca_file;  // extra trust anchors (tests); empty: the system's store
   long timeout_seconds = 600;
-  std::uint64_t max_bytes = 512ull << 20;  // an answer larger than this is refused
+  std::uint64_t max_bytes = 512ull << 20;  // an answer larger than this (or announcing so) is refused
 };
 
 struct HttpsAnswer {

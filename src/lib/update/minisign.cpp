@@ -92,9 +92,10 @@ Expected<Signature, SignatureError> read_signature(std::string_view text) {
   return sig;
 }
 
-Status<SignatureError> verify_release(std::span<const std::uint8_t> data, std::string_view public_key_text,
-                                      std::string_view signature_text) {
-  using S = Status<SignatureError>;
+Expected<std::string, SignatureError> verify_release(std::span<const std::uint8_t> data,
+                                                     std::string_view public_key_text,
+                                                     std::string_view signature_text) {
+  using S = Expected<std::string, SignatureError>;
   auto key = read_public_key(public_key_text);
   if (!key) return S::failure(key.error());
   auto sig = read_signature(signature_text);
@@ -119,7 +120,7 @@ Status<SignatureError> verify_release(std::span<const std::uint8_t> data, std::s
   if (crypto_sign_verify_detached(s.global_signature.data(), global_message.data(), global_message.size(), pk.data()) !=
       0)
     return S::failure(SignatureError::InvalidSignature);
-  return success<SignatureError>();
+  return s.trusted_comment;
 }
 
 }  // namespace tessel::update

@@ -39,8 +39,10 @@ Expected<PublicKey, SignatureError> read_public_key(std::string_view text);
 Expected<Signature, SignatureError> read_signature(std::string_view text);
 
 // Checks the algorithm, the key id, the signature over `data` and the global signature over the
-// trusted comment. Nothing downloaded is accepted unless this succeeds.
-Status<SignatureError> verify_release(std::span<const std::uint8_t> data, std::string_view public_key_text,
-                                      std::string_view signature_text);
+// trusted comment, and answers that comment, which only now may be read. Nothing downloaded is
+// accepted unless this succeeds.
+Expected<std::string, SignatureError> verify_release(std::span<const std::uint8_t> data,
+                                                     std::string_view public_key_text,
+                                                     std::string_view signature_text);
 
 }  // namespace tessel::update

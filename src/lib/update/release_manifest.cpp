@@ -5,7 +5,7 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "lib/update/program_file.hpp"
 
 namespace tessel::update {
 namespace {
@@ -84,7 +84,7 @@ RunningBuild running_build(std::string version) {
 #else
   build.arch = "unknown";
 #endif
-  build.bundle_type = platform::environment_variable("APPIMAGE") ? "appimage" : "bin";
+  build.bundle_type = own_appimage() ? "appimage" : "bin";
   return build;
 }
 
@@ -130,6 +130,7 @@ Expected<std::optional<ReleaseOffer>> read_release_answer(long status, std::stri
   if (!version->empty() && (version->front() == 'v' || version->front() == 'V')) offer.version.erase(0, 1);
   offer.date = text_field(manifest, "pub_date");
   offer.body = text_field(manifest, "notes");
+  offer.platform = build.target + "-" + build.arch;
 
   const json* entry = nullptr;
   if (auto platforms = manifest.find("platforms"); platforms != manifest.end() && platforms->is_object()) {

@@ -22,10 +22,13 @@ struct ReleaseOffer {
   std::string version;
   std::optional<std::string> date;
   std::optional<std::string> body;
+  std::string platform;  // "linux-x86_64": the platform this program runs on
   std::string url;
   std::string signature;  // Base64 of the release's signature file
 };
 
+// This program's build; "appimage" only when the program runs from the AppImage that
+// $APPIMAGE names (see own_appimage).
 RunningBuild running_build(std::string version);
 
 // The feed's address with "{{current_version}}", "{{target}}", "{{arch}}" and "{{bundle_type}}" filled.

@@ -30,6 +30,10 @@ Expected<std::optional<ReleaseOffer>> check_for_update(const UpdaterSettings& se
   return read_release_answer(answer.value().status, answer.value().body, build);
 }
 
+std::string release_comment(const std::string& version, const std::string& platform) {
+  return "tessel " + version + " " + platform;
+}
+
 Expected<std::vector<std::uint8_t>> download_release(const UpdaterSettings& settings, const ReleaseOffer& offer,
                                                      const std::function<void(const DownloadEvent&)>& on_event) {
   using R = Expected<std::vector<std::uint8_t>>;
@@ -48,17 +52,10 @@ Expected<std::vector<std::uint8_t>> download_release(const UpdaterSettings& sett
   std::vector<std::uint8_t> bytes(body.begin(), body.end());
   auto verified = verify_release(bytes, settings.public_key, offer.signature);
   if (!verified) return R::failure(signature_error_text(verified.error()));
+  if (const std::string expected = release_comment(offer.version, offer.platform); verified.value() != expected)
+    return R::failure("the release is signed as \"" + verified.value().substr(0, 200) + "\", not as \"" + expected + "\"");
   if (on_event) on_event({DownloadEvent::Kind::Finished, std::nullopt, 0});
   return bytes;
-}
-
-Expected<std::filesystem::path> installed_program_path() {
-  using R = Expected<std::filesystem::path>;
-  if (auto appimage = platform::environment_variable("APPIMAGE"); appimage && !appimage->empty())
-    return std::filesystem::path(*appimage);
-  auto self = platform::running_program_path();
-  if (!self) return R::failure("could not find the running program: " + self.error().message);
-  return self.value();
 }
 
 Status<> install_release(const std::vector<std::uint8_t>& verified_bytes, const std::filesystem::path& target) {

@@ -9,6 +9,7 @@
 
 #include "base/result.hpp"
 #include "lib/update/https_fetch.hpp"
+#include "lib/update/program_file.hpp"
 #include "lib/update/release_manifest.hpp"
 
 namespace tessel::update {
@@ -33,13 +34,16 @@ Status<> prepare_updater(const UpdaterSettings& settings);
 // Asks the feed; nullopt when no newer version exists.
 Expected<std::optional<ReleaseOffer>> check_for_update(const UpdaterSettings& settings, const RunningBuild& build);
 
+// The trusted comment a release's signature must carry: "tessel <version> <platform>", so that a
+// signature says which release it is and cannot pass an old or foreign file off as the one
+// announced.
+std::string release_comment(const std::string& version, const std::string& platform);
+
 // Downloads the offered release and accepts its bytes only when their signature verifies against
-// the configured key. Finished is sent only for accepted bytes.
+// the configured key and its trusted comment names the announced version and this platform.
+// Finished is sent only for accepted bytes.
 Expected<std::vector<std::uint8_t>> download_release(const UpdaterSettings& settings, const ReleaseOffer& offer,
                                                      const std::function<void(const DownloadEvent&)>& on_event);
-
-// The file the update replaces: the AppImage we run from, or our own executable.
-Expected<std::filesystem::path> installed_program_path();
 
 // Puts verified bytes in place of `target` atomically: written beside it, flushed, made
 // executable, then renamed over it, so the old program stays whole until the new one is in place.

@@ -64,13 +64,16 @@ int write_all(int fd, std::string_view bytes) {
 }
 
 // Creates the file, writes, flushes and closes it; the errno of the first failure, or 0.
-// `before_write` may adjust the fresh descriptor (its permissions, for instance).
-template <class Adjust>
-int write_new_file(const std::filesystem::path& path, std::string_view bytes, unsigned mode, Adjust before_write) {
+// `before_write` may adjust the fresh descriptor (its permissions, for instance); `before_flush`
+// runs once every byte is written and answers an errno, or 0.
+template <class Adjust, class Finish>
+int write_new_file(const std::filesystem::path& path, std::string_view bytes, unsigned mode, Adjust before_write,
+                   Finish before_flush) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode)));
   if (fd.fd < 0) return errno;
   before_write(fd.fd);
   if (int err = write_all(fd.fd, bytes); err != 0) return err;
+  if (int err = before_flush(fd.fd); err != 0) return err;
   if (::fsync(fd.fd) != 0) return errno;
   if (::close(fd.release()) != 0) return errno;
   return 0;
@@ -79,20 +82,28 @@ int write_new_file(const std::filesystem::path& path, std::string_view bytes, un
 }  // namespace
 
 Status<SysError> create_new_file(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
-  if (int err = write_new_file(path, bytes, mode, [](int) {}); err != 0) return fail_errno<Unit>(err);
+  if (int err = write_new_file(path, bytes, mode, [](int) {}, [](int) { return 0; }); err != 0)
+    return fail_errno<Unit>(err);
   return ok();
 }
 
 namespace {
 
-// Writes a whole new file beside `path` and renames it over it; `set_mode` gives the fresh
-// descriptor its permissions and answers the errno of a failure, or 0.
+// Writes a whole new file beside `path` and renames it over it; `set_mode` gives the
+// descriptor its permissions and answers the errno of a failure, or 0: before the first byte,
+// or, with `mode_once_written`, once the last byte is written, so that a partly written file
+// never carries them (an executable one, say).
 template <class SetMode>
 Status<SysError> replace_with_new_file(const std::filesystem::path& path, std::string_view bytes, unsigned create_mode,
-                                       SetMode set_mode) {
+                                       SetMode set_mode, bool mode_once_written = false) {
   const std::filesystem::path temp = path.parent_path() / (".tessel-" + random_uuid_v4().substr(0, 8) + ".tmp");
   int mode_err = 0;
-  int err = write_new_file(temp, bytes, create_mode, [&](int fd) { mode_err = set_mode(fd); });
+  int err = write_new_file(
+      temp, bytes, create_mode,
+      [&](int fd) {
+        if (!mode_once_written) mode_err = set_mode(fd);
+      },
+      [&](int fd) { return mode_once_written ? set_mode(fd) : 0; });
   if (err == 0) err = mode_err;
   if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
@@ -117,9 +128,11 @@ Status<SysError> write_file_replacing(const std::filesystem::path& path, std::st
 
 Status<SysError> write_file_replacing_with_mode(const std::filesystem::path& path, std::string_view bytes,
                                                 unsigned mode) {
-  // Created for the owner only; the final mode is set once, on the descriptor, before any byte.
-  return replace_with_new_file(path, bytes, 0600,
-                               [&](int fd) { return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno; });
+  // Created for the owner only, readable and writable; the final mode (an executable's, say) is
+  // set on the descriptor once every byte is written, so that a file left half written by a
+  // killed process can never be run.
+  return replace_with_new_file(
+      path, bytes, 0600, [&](int fd) { return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno; }, true);
 }
 
 Status<SysError> hard_link(const std::filesystem::path& from, const std::filesystem::path& to) {

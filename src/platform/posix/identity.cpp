@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
@@ -78,6 +79,18 @@ Expected<std::filesystem::path, SysError> running_program_path() {
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return Expected<std::filesystem::path, SysError>::failure(sys_error(ec));
   return self;
+}
+
+Expected<FileStatus, SysError> running_program_status() {
+  // Through the process's own link the kernel answers the file it runs, even once that name
+  // holds another file or none.
+  return file_status("/proc/self/exe");
+}
+
+Expected<bool, SysError> may_write(const std::filesystem::path& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
+  if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY) return false;
+  return Expected<bool, SysError>::failure(sys_error(errno));
 }
 
 }  // namespace tessel::platform

@@ -103,6 +103,78 @@ TEST(RunFolder, FreshPrivateFolderInTheUsersRuntimeFolderOnlyWhenThatIsPrivate) 
   EXPECT_EQ(read_file(runtime / "tessel-run-stale00" / "left"), "x");
 }
 
+TEST(RunFolder, MadeOnlyInATemporaryFolderWhereNobodyElseCanReplaceIt) {
+  TempDir dir;
+  const fs::path open_temp = dir / "open-temp", sticky_temp = dir / "sticky-temp", cache = dir / "cache";
+  for (const fs::path& folder : {open_temp, sticky_temp}) fs::create_directories(folder);
+  // World-writable without the sticky bit: anybody may rename what we make there and put their
+  // own folder in its place.
+  ASSERT_EQ(::chmod(open_temp.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(sticky_temp.c_str(), 01777), 0);
+
+  struct Case {
+    const char* name;
+    fs::path temp;
+    fs::path expected_parent;
+  };
+  const Case cases[] = {
+      {"world-writable temporary folder without the sticky bit", open_temp, cache},
+      {"sticky temporary folder", sticky_temp, sticky_temp},
+  };
+  ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+  ScopedEnv cache_home("XDG_CACHE_HOME", cache.string());
+  for (const Case& c : cases) {
+    ScopedEnv tmpdir("TMPDIR", c.temp.string());
+    auto made = tessel::platform::create_run_folder("tessel-run-");
+    ASSERT_TRUE(made) << c.name << ": " << made.error().message;
+    EXPECT_EQ(made.value().parent_path(), c.expected_parent) << c.name;
+    struct stat st {};
+    ASSERT_EQ(::lstat(made.value().c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << c.name;
+    EXPECT_EQ(st.st_uid, ::getuid()) << c.name;
+  }
+  EXPECT_TRUE(fs::is_empty(open_temp));
+}
+
+TEST(RunFolder, ItsFilesAreMadeUnderTheCheckedFolderWithoutFollowingLinks) {
+  TempDir dir;
+  ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+  ScopedEnv tmpdir("TMPDIR", dir.path().string());
+  auto made = tessel::platform::create_run_folder("tessel-run-");
+  ASSERT_TRUE(made);
+  const fs::path run = made.value();
+  ASSERT_TRUE(tessel::platform::create_file_in_run_folder(run, "module.so", "bytes", 0600));
+  EXPECT_EQ(read_file(run / "module.so"), "bytes");
+  EXPECT_EQ(fs::status(run / "module.so").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  // A planted link in the folder, a link in place of the folder, a folder others may enter,
+  // and a name that leaves the folder are all refused, and nothing is written through them.
+  fs::create_directories(dir / "elsewhere");
+  fs::create_symlink(dir / "elsewhere" / "target", run / "planted.so");
+  fs::create_directory_symlink(run, dir / "link-to-run");
+  auto open_run = tessel::platform::create_run_folder("tessel-run-");
+  ASSERT_TRUE(open_run);
+  fs::permissions(open_run.value(), fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+  struct Case {
+    const char* name;
+    fs::path folder;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"planted link", run, "planted.so"},
+      {"existing file", run, "module.so"},
+      {"folder reached through a link", dir / "link-to-run", "other.so"},
+      {"folder others may enter", open_run.value(), "module.so"},
+      {"name with a slash", run, "../escape.so"},
+  };
+  for (const Case& c : cases)
+    EXPECT_FALSE(tessel::platform::create_file_in_run_folder(c.folder, c.file, "evil", 0600)) << c.name;
+  EXPECT_FALSE(fs::exists(dir / "elsewhere" / "target"));
+  EXPECT_FALSE(fs::exists(run / "other.so"));
+  EXPECT_FALSE(fs::exists(dir / "escape.so"));
+  EXPECT_EQ(read_file(run / "module.so"), "bytes");
+}
+
 TEST(RunFolder, RemovalTakesTheFolderWholeAndLeavesWhatItsLinksPointAt) {
   TempDir dir;
   fs::create_directories(dir / "outside");

@@ -69,13 +69,19 @@ export async function openStore(fileName: string, invoke: Invoke = bridgeInvoke)
 
 // ---- updates ------------------------------------------------------------------------------
 
+// Why this running program cannot put a release in place of its own file: its user may not
+// write it (someone else installed it), it was replaced while it ran, or it could not be examined.
+export type InstallBlock = "not_writable" | "program_replaced" | "unknown";
+
 // A newer release the window's updater found; `rid` names it in the calls below until released.
+// With `installBlocked` set the window downloads and installs nothing.
 export interface FoundUpdate {
   rid: number;
   currentVersion: string;
   version: string;
   date: string | null;
   body: string | null;
+  installBlocked?: InstallBlock | null;
 }
 
 export type DownloadEvent =

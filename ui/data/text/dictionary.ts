@@ -196,6 +196,11 @@ const es = {
   "loading.building": "Construyendo",
   "loading.processing": "Procesando",
   "loading.almostReady": "Casi listo",
+
+  "updates.blocked.not_writable": "Esta actualización debe instalarla quien instaló el programa: esta cuenta no puede modificarlo.",
+  "updates.blocked.program_replaced":
+    "El programa se ha sustituido mientras estaba abierto: ciérralo y vuelve a abrirlo para usar el que está instalado ahora.",
+  "updates.blocked.unknown": "No se ha podido comprobar si este programa puede actualizarse, así que no se instalará.",
 } as const;
 
 export type DictionaryKey = keyof typeof es;
@@ -390,6 +395,11 @@ const en: Record<DictionaryKey, string> = {
   "loading.building": "Building",
   "loading.processing": "Processing",
   "loading.almostReady": "Almost ready",
+
+  "updates.blocked.not_writable": "This update must be installed by whoever installed the program: this account cannot change it.",
+  "updates.blocked.program_replaced":
+    "The program was replaced while it was open: close it and open it again to use the one installed now.",
+  "updates.blocked.unknown": "Could not tell whether this program can be updated, so the update will not be installed.",
 };
 
 export const dictionary: Record<Locale, Record<DictionaryKey, string>> = { es, en };

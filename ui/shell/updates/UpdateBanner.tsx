@@ -1,10 +1,29 @@
 import { CloudDownload, LoaderCircle, Rocket } from "lucide-react";
+import { useApp } from "../../data/settings/appContext";
 import { Button } from "../widgets/button";
 import { formatBytes, installUpdateNow, type UpdateState } from "./updateState";
 
 // The strip above the pages while a newer version is known. Its texts are Spanish in both
-// interface languages.
+// interface languages, but for the reason why this program cannot install the release, which
+// follows the interface's language.
 export function UpdateBanner({ updater }: { updater: UpdateState }) {
+  const { t } = useApp();
+  if (updater.installBlocked) {
+    return (
+      <div
+        data-testid="update-banner"
+        className="flex w-full flex-col gap-2 border-b border-sky-500/20 bg-sky-500/10 px-6 py-3 text-sm text-sky-50"
+      >
+        <div className="flex items-center gap-2">
+          <CloudDownload className="size-4" />
+          <strong>Nueva versión disponible.</strong>
+        </div>
+        <div data-testid="update-blocked" className="pl-6 text-xs opacity-80">
+          {t(`updates.blocked.${updater.installBlocked}`)}
+        </div>
+      </div>
+    );
+  }
   const installing = updater.status === "installing";
   const showProgress = updater.progressVisible && updater.status === "downloading";
   const sizes =
@@ -15,6 +34,7 @@ export function UpdateBanner({ updater }: { updater: UpdateState }) {
   return (
     <div
       data-testid="update-banner"
+      data-status={updater.status}
       className="flex w-full flex-col gap-3 border-b border-sky-500/20 bg-sky-500/10 px-6 py-3 text-sm text-sky-50 lg:flex-row lg:items-center lg:justify-between"
     >
       <div className="flex flex-col gap-2">

@@ -161,6 +161,23 @@ describe("update store", () => {
     finish();
   });
 
+  it.each(["not_writable", "program_replaced"] as const)(
+    "a release this program cannot install (%s) is shown, never downloaded, and never holds a close",
+    async (reason) => {
+      const { platform, calls, requestClose } = fakeWindow({
+        check: vi.fn(async () => ({ ...found, installBlocked: reason })),
+      });
+      resetUpdateStoreForTests(platform);
+      const state = await checkForUpdates();
+      await settle();
+      expect(state).toMatchObject({ status: "available", available: true, version: "1.7.0", installBlocked: reason });
+      expect(platform.onCloseRequested).not.toHaveBeenCalled();
+      expect(await requestClose()).toBe(true);
+      await installUpdateNow();
+      expect(calls).toEqual(["release"]); // the found handle, freed; no download, no install
+    },
+  );
+
   it("installs now after a failed background download, downloading again first", async () => {
     let attempts = 0;
     const { platform, calls } = fakeWindow();

@@ -1,6 +1,6 @@
 import { useSyncExternalStore } from "react";
 import * as shell from "../../data/bridge/shell";
-import type { DownloadEvent, FoundUpdate } from "../../data/bridge/shell";
+import type { DownloadEvent, FoundUpdate, InstallBlock } from "../../data/bridge/shell";
 import type { CloseRequest, Unlisten } from "../../data/bridge/transport";
 
 // The update flow of one run: one check right after start, a background download of a newer
@@ -32,6 +32,8 @@ export interface UpdateState {
   progressVisible: boolean;
   readyToInstall: boolean;
   errorMessage: string | null;
+  // Set when this program cannot install the release it was offered (see InstallBlock).
+  installBlocked: InstallBlock | null;
 }
 
 // What the store needs of the window; the tests hand in their own.
@@ -71,6 +73,7 @@ const initialState: UpdateState = {
   progressVisible: false,
   readyToInstall: false,
   errorMessage: null,
+  installBlocked: null,
 };
 
 const progressDelayMs = 3000;
@@ -150,6 +153,24 @@ export function checkForUpdates(): Promise<UpdateState> {
         return state;
       }
       await releasePending();
+      if (update.installBlocked) {
+        // A release this program cannot put in place is neither downloaded nor awaited at close.
+        pending = update;
+        await releasePending();
+        replaceState({
+          enabled: true,
+          checked: true,
+          checkedAt,
+          status: "available",
+          available: true,
+          currentVersion: update.currentVersion,
+          version: update.version,
+          publishedAt: update.date ?? null,
+          notes: update.body ?? null,
+          installBlocked: update.installBlocked,
+        });
+        return state;
+      }
       pending = update;
       await installUpdateOnClose();
       replaceState({
