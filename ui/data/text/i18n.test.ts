@@ -8,12 +8,12 @@ describe("dictionary", () => {
   const esKeys = Object.keys(dictionary.es);
   const enKeys = Object.keys(dictionary.en);
 
-  it("holds the same 178 keys in the same order in both languages", () => {
-    expect(esKeys).toHaveLength(178);
+  it("holds the same 181 keys in the same order in both languages", () => {
+    expect(esKeys).toHaveLength(181);
     expect(enKeys).toEqual(esKeys);
   });
 
-  it("has the eleven groups in order with their sizes", () => {
+  it("has the twelve groups in order with their sizes", () => {
     const groups = new Map<string, number>();
     for (const key of esKeys) {
       const group = key.split(".")[0];
@@ -21,7 +21,7 @@ describe("dictionary", () => {
     }
     expect([...groups]).toEqual([
       ["app", 4], ["common", 24], ["bulk", 12], ["nav", 6], ["settings", 21], ["workspace", 24],
-      ["preview", 6], ["dashboard", 3], ["pdf", 63], ["onboarding", 9], ["loading", 6],
+      ["preview", 6], ["dashboard", 3], ["pdf", 63], ["onboarding", 9], ["loading", 6], ["updates", 3],
     ]);
   });
 
