@@ -8,4 +8,4 @@ const bootstrap = commandClient.workspaceBootstrap();
 // Its failure is handled where it is awaited; this only keeps it from counting as unhandled meanwhile.
 bootstrap.catch(() => undefined);
 const settings = loadInitialSettings();
-void import("./shell/root/startApp").then(({ startApp }) => startApp({ bootstrap, settings }));
+void import("./app/startApp").then(({ startApp }) => startApp({ bootstrap, settings }));

@@ -1,15 +1,13 @@
 import { Navigate, Route, Routes } from "react-router";
 import { NotFoundPage } from "./NotFoundPage";
-import {
-  ClientDetailPage,
-  ClientsPage,
-  EmployeesPage,
-  HomePage,
-  ProjectDetailPage,
-  ProjectsPage,
-  SettingsPage,
-  TasksPage,
-} from "./pages";
+import { SettingsPage } from "../shell/settings/SettingsPage";
+import { ClientDetailPage } from "../views/clients/ClientDetailPage";
+import { ClientsPage } from "../views/clients/ClientsPage";
+import { EmployeesPage } from "../views/employees/EmployeesPage";
+import { HomePage } from "../views/home/HomePage";
+import { ProjectDetailPage } from "../views/projects/ProjectDetailPage";
+import { ProjectsPage } from "../views/projects/ProjectsPage";
+import { TasksPage } from "../views/tasks/TasksPage";
 
 export function AppRoutes() {
   return (

@@ -1,18 +1,18 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { BrowserRouter } from "react-router";
-import { useApp } from "../../data/settings/appContext";
-import { isOnboardingCompleted } from "../../data/settings/settings";
-import { getLastSnapshot, subscribeWorkspace } from "../../data/workspace/workspaceStore";
-import { AppLayout } from "../layout/AppLayout";
-import { TitleBar } from "../titlebar/TitleBar";
-import { ToastArea } from "../toast/ToastArea";
-import { UpdateBanner } from "../updates/UpdateBanner";
-import { checkForUpdates, useUpdateState } from "../updates/updateState";
-import { TooltipProvider } from "../widgets/tooltip";
+import { useApp } from "../data/settings/appContext";
+import { isOnboardingCompleted } from "../data/settings/settings";
+import { getLastSnapshot, subscribeWorkspace } from "../data/workspace/workspaceStore";
+import { AppLayout } from "../shell/layout/AppLayout";
+import { TitleBar } from "../shell/titlebar/TitleBar";
+import { ToastArea } from "../shell/toast/ToastArea";
+import { UpdateBanner } from "../shell/updates/UpdateBanner";
+import { checkForUpdates, useUpdateState } from "../shell/updates/updateState";
+import { TooltipProvider } from "../shell/widgets/tooltip";
 import { AppRoutes } from "./AppRoutes";
-import { OnboardingFlow } from "../setup/OnboardingFlow";
+import { OnboardingFlow } from "../shell/setup/OnboardingFlow";
 import { nextRememberedPath, showsFirstRun } from "./firstRunGate";
-import { PdfPreviewDialog } from "../preview";
+import { PdfPreviewDialog } from "../shell/preview";
 
 export function AppRoot() {
   // Read so the root, and the pages with it, render again on every change of settings, language or theme.

@@ -1,10 +1,10 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { AppProviders } from "../../data/settings/appContext";
-import type { AppSettings } from "../../data/settings/settings";
-import { applyInitialTheme } from "../../data/settings/theme";
-import type { WorkspaceSnapshot } from "../../data/workspace/types";
-import { adoptSnapshot } from "../../data/workspace/workspaceStore";
+import { AppProviders } from "../data/settings/appContext";
+import type { AppSettings } from "../data/settings/settings";
+import { applyInitialTheme } from "../data/settings/theme";
+import type { WorkspaceSnapshot } from "../data/workspace/types";
+import { adoptSnapshot } from "../data/workspace/workspaceStore";
 import { AppRoot } from "./AppRoot";
 import { interfaceFontReady } from "./interfaceFont";
 

@@ -1,4 +1,4 @@
-import type { WorkspaceSnapshot } from "../../data/workspace/types";
+import type { WorkspaceSnapshot } from "../data/workspace/types";
 
 // The first-run setup stands in front of the main shell until it has completed in this page's
 // life, unless an open data file and a stored completion already let the user straight in.
