@@ -15,6 +15,7 @@
 // Then either showPdfPreview(blob, suggestedFileName, title) (ui/shell/preview) or
 // savePdfBlob(blob, suggestedFileName): asks the core for a path and writes the bytes there;
 // resolves to the path, or null when the user cancelled the dialog (no toast, nothing written).
+// Or the whole of either, with the view's toasts: runPrintFlow / runExportFlow (./documentFlow).
 //
 // File names: safeFileNamePart(text, maxLength), fileDateStamp() (local DDMMYYYY),
 // documentToday() (local YYYY-MM-DD).

@@ -12,7 +12,7 @@ import { Input, Textarea } from "../../shell/widgets/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../shell/widgets/select";
 import { StatusBadge } from "../projects/ProjectTable";
 import { fileDateStamp, renderBudgetPdf as renderBudgetDocument, safeFileNamePart } from "../../documents";
-import { runExportFlow, runPrintFlow } from "../projects/documentFlow";
+import { runExportFlow, runPrintFlow } from "../../documents/documentFlow";
 import {
   budgetFileName,
   documentBudget,

@@ -4,7 +4,7 @@ import { useApp } from "../../data/settings/appContext";
 import { loadSettings, resolveLogoSource } from "../../data/settings/settings";
 import type { Client, Project } from "../../data/workspace/types";
 import { Button } from "../../shell/widgets/button";
-import { runExportFlow, runPrintFlow } from "../projects/documentFlow";
+import { runExportFlow, runPrintFlow } from "../../documents/documentFlow";
 import { renderDeliveryCalendarPdf } from "../../documents";
 import { calendarFileName, countDeliveries, groupDeliveriesByDay } from "./deliveries";
 import { DeliveryCalendar } from "./DeliveryCalendar";

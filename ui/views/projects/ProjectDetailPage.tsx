@@ -12,7 +12,7 @@ import { Button } from "../../shell/widgets/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../shell/widgets/select";
 import { BudgetEditor } from "../budgets/BudgetEditor";
 import { fileDateStamp, renderProjectPdf, safeFileNamePart } from "../../documents";
-import { runExportFlow, runPrintFlow } from "./documentFlow";
+import { runExportFlow, runPrintFlow } from "../../documents/documentFlow";
 import { projectStatuses } from "./projectForm";
 import { projectSheetText } from "./projectSheetText";
 import { projectStatusFamily } from "./projectsText";

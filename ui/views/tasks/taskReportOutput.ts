@@ -1,8 +1,7 @@
 import { loadSettings, resolveLogoSource } from "../../data/settings/settings";
 import type { Member, Task } from "../../data/workspace/types";
-import { renderEmployeeReportPdf, savePdfBlob } from "../../documents";
-import { preparePdfReader, showPdfPreview } from "../../shell/preview";
-import { toast } from "../../shell/toast/useToasts";
+import { renderEmployeeReportPdf } from "../../documents";
+import { runExportFlow, runPrintFlow } from "../../documents/documentFlow";
 import type { ProjectNameOf, TaskFilters } from "./taskListing";
 import { buildReportProps, taskReportFileName, type ProjectReportInfo } from "./taskReport";
 import type { ReportTexts } from "./taskTexts";
@@ -25,28 +24,34 @@ async function renderWithSettings(input: TaskReportInput): Promise<{ blob: Blob;
   return { blob, fileName: taskReportFileName(props.employeeLabel) };
 }
 
+// The report's file name comes from the props its render builds, so the render hands it on.
+function reportDocument(input: TaskReportInput): { render: () => Promise<Blob>; fileName: () => string } {
+  let fileName = "";
+  return {
+    render: async () => {
+      const rendered = await renderWithSettings(input);
+      fileName = rendered.fileName;
+      return rendered.blob;
+    },
+    fileName: () => fileName,
+  };
+}
+
 export async function printTaskReport(input: TaskReportInput): Promise<void> {
   const { texts } = input;
-  preparePdfReader();
-  try {
-    const { blob, fileName } = await renderWithSettings(input);
-    await showPdfPreview(blob, fileName, texts.previewTitle);
-    toast({ title: texts.previewReady, description: texts.previewReadyDesc });
-  } catch (error) {
-    console.error(error);
-    toast({ title: texts.printError, description: texts.previewError, variant: "destructive" });
-  }
+  await runPrintFlow({
+    ...reportDocument(input),
+    title: texts.previewTitle,
+    done: { title: texts.previewReady, description: texts.previewReadyDesc },
+    failed: { title: texts.printError, description: texts.previewError },
+  });
 }
 
 export async function exportTaskReport(input: TaskReportInput): Promise<void> {
   const { texts } = input;
-  try {
-    const { blob, fileName } = await renderWithSettings(input);
-    const path = await savePdfBlob(blob, fileName);
-    if (!path) return;
-    toast({ title: texts.generated, description: path });
-  } catch (error) {
-    console.error(error);
-    toast({ title: texts.pdfError, description: texts.pdfErrorDesc, variant: "destructive" });
-  }
+  await runExportFlow({
+    ...reportDocument(input),
+    doneTitle: texts.generated,
+    failed: () => ({ title: texts.pdfError, description: texts.pdfErrorDesc }),
+  });
 }

@@ -1,6 +1,6 @@
-import { savePdfBlob } from "../../documents";
-import { preparePdfReader, showPdfPreview } from "../../shell/preview";
-import { toast } from "../../shell/toast/useToasts";
+import { savePdfBlob } from "./index";
+import { preparePdfReader, showPdfPreview } from "../shell/preview";
+import { toast } from "../shell/toast/useToasts";
 
 // The two things a view does with one of its printed documents: show it in the preview (where the
 // user prints it) or save it where the user chooses. Every failure ends in the view's toast; the
