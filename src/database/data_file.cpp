@@ -109,6 +109,16 @@ CREATE TABLE IF NOT EXISTS budget_lines (
 
 constexpr const char* kSeedVersion = "INSERT OR IGNORE INTO meta (key, value) VALUES ('schema_version', '1')";
 
+// SQLite checks a foreign key on every parent row a statement deletes by looking for its
+// children; without an index on the child's column each look reads the whole child table,
+// so a save that drops many projects or clients grew with their product. Files of earlier
+// versions have none of these and gain them on their next open.
+constexpr const char* kChildIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS projects_client_id ON projects (client_id);
+CREATE INDEX IF NOT EXISTS tasks_project_id ON tasks (project_id);
+CREATE INDEX IF NOT EXISTS budget_lines_project_id ON budget_lines (project_id);
+)sql";
+
 }  // namespace
 
 Expected<Connection, StoreError> open_connection(const std::filesystem::path& path) {
@@ -234,8 +244,12 @@ Status<StoreError> init_schema(Connection& connection) {
       !done) {
     return done;
   }
-  return ensure_column(connection, "projects", "display_order",
-                       "ALTER TABLE projects ADD COLUMN display_order INTEGER NOT NULL DEFAULT 0");
+  if (auto done = ensure_column(connection, "projects", "display_order",
+                                "ALTER TABLE projects ADD COLUMN display_order INTEGER NOT NULL DEFAULT 0");
+      !done) {
+    return done;
+  }
+  return connection.execute(kChildIndexes);
 }
 
 Expected<std::vector<std::string>, StoreError> table_column_names(Connection& connection, std::string_view table) {

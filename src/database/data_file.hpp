@@ -26,8 +26,10 @@ Expected<Connection, StoreError> open_connection(const std::filesystem::path& pa
 // that `init_schema` adds), and whose quick_check answers "ok".
 Status<StoreError> check_data_file(const std::filesystem::path& path);
 
-// Creates the seven tables when missing, seeds `schema_version` '1' when absent, and adds
-// the columns that older data files lack. Changes nothing on an up-to-date file.
+// Creates the seven tables when missing, seeds `schema_version` '1' when absent, adds
+// the columns that older data files lack, and indexes the columns that name a parent
+// (`projects.client_id`, `tasks.project_id`, `budget_lines.project_id`) when they are not.
+// Changes nothing on an up-to-date file.
 Status<StoreError> init_schema(Connection& connection);
 
 // The names of a table's columns, in their order.

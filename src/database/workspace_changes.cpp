@@ -76,6 +76,19 @@ bool parents_present(const WorkspaceData& d) {
   return in_projects(d.tasks) && in_projects(d.budgets) && in_projects(d.budgetLines);
 }
 
+template <class R>
+std::size_t rows_to_write(const TableChanges<R>& changes) {
+  return changes.inserts.size() + changes.updates.size() + changes.deletes.size();
+}
+
+// A row written on its own (looked up by key, its indexes kept) costs about twice what one
+// row of the whole rewrite does, which inserts in order after emptying each table in one
+// statement. Below a few thousand rows either way is quick, and the changed rows are kept.
+bool cheaper_whole(std::size_t changed_rows, std::size_t document_rows) {
+  constexpr std::size_t kAlwaysByRow = 2000;
+  return changed_rows > kAlwaysByRow && changed_rows * 2 > document_rows;
+}
+
 template <class R, std::size_t N>
 Status<StoreError> run_each(Connection& connection, const char* sql, const TableSpec<R, N>& table,
                             const std::vector<const R*>& records, bool key_only) {
@@ -123,6 +136,11 @@ Expected<bool, StoreError> write_changed_rows(Connection& connection, const Work
       !find_changes(kBudgetLinesTable, known.budgetLines, document.budgetLines, lines)) {
     return false;
   }
+  const std::size_t changed_rows = rows_to_write(clients) + rows_to_write(projects) + rows_to_write(tasks) +
+                                   rows_to_write(members) + rows_to_write(budgets) + rows_to_write(lines);
+  const std::size_t document_rows = document.clients.size() + document.projects.size() + document.tasks.size() +
+                                    document.members.size() + document.budgets.size() + document.budgetLines.size();
+  if (cheaper_whole(changed_rows, document_rows)) return false;
   // Parents are written before their children and children deleted before their parents,
   // so that no statement leaves a row naming a missing parent: a task moved to a new
   // project finds it there, and a project goes only once its old tasks have.

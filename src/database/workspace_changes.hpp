@@ -15,7 +15,9 @@ namespace tessel {
 // Gives false, having written nothing, when the document is one that the whole rewrite
 // refuses or treats specially: a key repeated within a list (a repeated id, two budgets for
 // one project) or a record whose parent is missing from the document. The caller then
-// rewrites the tables whole, which gives the refusal in its own words.
+// rewrites the tables whole, which gives the refusal in its own words. Also false, having
+// written nothing, when so many rows differ that the whole rewrite is the cheaper way to the
+// same rows (a save that gives every project a new id).
 Expected<bool, StoreError> write_changed_rows(Connection& connection, const WorkspaceData& known,
                                               const WorkspaceData& document);
 

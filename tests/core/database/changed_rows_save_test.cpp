@@ -282,6 +282,67 @@ TEST_F(ChangedRowsSave, AFileChangedBehindTheConnectionsBackIsWrittenWhole) {
   EXPECT_EQ(file_rows(changed.path), file_rows(whole.path));
 }
 
+// Every client and project given a new id, on a document of thousands of rows: row by row the
+// save would insert and delete every parent and update every child, more rows than the whole
+// rewrite writes at half their cost, so it is written whole: each old row deleted and each
+// new one inserted. A few parents replaced on the same file are still written row by row.
+TEST(ChangedRowsSaveOfMany, ReplacingEveryParentIsWrittenWholeAndAFewRowByRow) {
+  WorkspaceDocument old_document;
+  old_document.schemaVersion = 1;
+  Member m;
+  m.id = "m1";
+  m.name = "Eva";
+  m.createdAt = m.updatedAt = stamp(1);
+  old_document.data.members = {m};
+  for (int c = 0; c < 30; ++c) {
+    const std::string client_id = "c" + std::to_string(c);
+    old_document.data.clients.push_back(client(client_id, "Cliente " + std::to_string(c), 1 + c % 9));
+    for (int p = 0; p < 10; ++p) {
+      const std::string project_id = client_id + "p" + std::to_string(p);
+      old_document.data.projects.push_back(project(project_id, client_id, c * 10 + p + 1, 2));
+      old_document.data.budgets.push_back(budget(project_id, 3));
+      for (int t = 0; t < 10; ++t) {
+        old_document.data.tasks.push_back(task(project_id + "t" + std::to_string(t), project_id, t + 1, 4));
+      }
+    }
+  }
+  const int rows = 1 + 30 + 300 + 300 + 3000;
+  WorkspaceDocument renamed = old_document;
+  auto fresh = [](std::string& id) { id = "n-" + id; };
+  for (auto& c : renamed.data.clients) fresh(c.id);
+  for (auto& p : renamed.data.projects) fresh(p.id), fresh(p.clientId);
+  for (auto& b : renamed.data.budgets) fresh(b.projectId);
+  for (auto& t : renamed.data.tasks) fresh(t.projectId);
+
+  TempDir dir;
+  Side changed(dir / "changed.tessel"), whole(dir / "whole.tessel");
+  ASSERT_TRUE(changed.save(old_document, false).ok());
+  ASSERT_TRUE(whole.save(old_document, false).ok());
+  ASSERT_TRUE(changed.known.document);
+  int before = changed.rows_written();
+  auto saved = changed.save(renamed, true);
+  ASSERT_TRUE(saved.ok()) << outcome(saved);
+  EXPECT_EQ(changed.rows_written() - before, 1 + rows + rows) << "the version, every old row deleted, every new one inserted";
+  auto rewritten = whole.save(renamed, false);
+  ASSERT_TRUE(rewritten.ok());
+  EXPECT_EQ(file_rows(changed.path), file_rows(whole.path));
+  EXPECT_TRUE(saved.value().document == rewritten.value().document);
+
+  // Two clients replaced, their twenty projects moved along: row by row.
+  WorkspaceDocument few = renamed;
+  for (auto& c : few.data.clients) {
+    if (c.id == "n-c0" || c.id == "n-c1") c.id += "-b";
+  }
+  for (auto& p : few.data.projects) {
+    if (p.clientId == "n-c0" || p.clientId == "n-c1") p.clientId += "-b";
+  }
+  before = changed.rows_written();
+  ASSERT_TRUE(changed.save(few, true).ok());
+  EXPECT_EQ(changed.rows_written() - before, 1 + 2 + 20 + 2);
+  ASSERT_TRUE(whole.save(few, false).ok());
+  EXPECT_EQ(file_rows(changed.path), file_rows(whole.path));
+}
+
 // What a read cannot vouch for is not trusted: a NULL read as a default, a flag other than
 // 0 or 1, a column the records do not have.
 TEST_F(ChangedRowsSave, OnlyAnExactReadIsTrusted) {

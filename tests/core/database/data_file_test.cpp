@@ -42,6 +42,8 @@ TEST(DataFile, OpeningCreatesTheFolderChainAndTheSchema) {
   EXPECT_EQ(raw.column("SELECT key || '=' || value FROM meta"), std::vector<std::string>{"schema_version=1"});
   EXPECT_EQ(raw.value("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(raw.value("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), "0");
+  EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"),
+            (std::vector<std::string>{"budget_lines_project_id", "projects_client_id", "tasks_project_id"}));
 
   auto loaded = load_workspace(connection);
   ASSERT_TRUE(loaded.ok());
@@ -114,6 +116,48 @@ TEST(DataFile, OlderProjectsTableGainsItsThreeColumnsOnce) {
   // every ALTER TABLE moves on, stays where it was.
   Connection again = open_or_die(path);
   EXPECT_EQ(RawDb(path).value("PRAGMA schema_version"), cookie_after_first_open);
+}
+
+// Files written before the columns naming a parent were indexed: such a file, records and
+// all, is still taken for ours, gains the indexes on its next open, keeps every record, and
+// once it has them it is still taken for ours.
+TEST(DataFile, AFileWithoutTheChildIndexesGainsThemAndStaysOurs) {
+  TempDir dir;
+  const auto path = dir / "older.tessel";
+  json saved;
+  {
+    Connection connection = open_or_die(path);
+    auto answer = save_workspace(connection, StorageSchema{1, testing::sample_data()});
+    ASSERT_TRUE(answer.ok());
+    saved = answer.value().data;
+  }
+  {
+    RawDb raw(path);
+    ASSERT_EQ(raw.exec("DROP INDEX projects_client_id; DROP INDEX tasks_project_id; DROP INDEX budget_lines_project_id;"),
+              "");
+  }
+  const auto indexes = [&] {
+    return RawDb(path).column("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+  };
+  ASSERT_TRUE(indexes().empty());
+  ASSERT_TRUE(check_data_file(path).ok());
+  {
+    Connection connection = open_or_die(path);
+    EXPECT_EQ(indexes(),
+              (std::vector<std::string>{"budget_lines_project_id", "projects_client_id", "tasks_project_id"}));
+    auto loaded = load_workspace(connection);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().data, saved);
+  }
+  auto checked = check_data_file(path);
+  EXPECT_TRUE(checked.ok()) << (checked.ok() ? "" : checked.error().text);
+  RawDb raw(path);
+  EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('projects_client_id')"),
+            std::vector<std::string>{"client_id"});
+  EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('tasks_project_id')"),
+            std::vector<std::string>{"project_id"});
+  EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('budget_lines_project_id')"),
+            std::vector<std::string>{"project_id"});
 }
 
 TEST(DataFile, AFileThatIsNotADatabaseIsCorrupt) {
