@@ -8,6 +8,13 @@
 // commands use (save_workspace_document, load_workspace_document); the "json" column times
 // load_workspace, which also builds the document's generic JSON value, for comparison.
 //
+// The "replace" column times the save the session makes when every client and project gets
+// a new id (the children follow them) on a file holding the old document: the save that
+// writes only the changed rows, given what the file is known to hold. Its baseline is the
+// whole save of the same document onto the same file. With --unindexed the same replace is
+// also timed on a file whose child columns carry no index, as files were written before
+// they did (a single timed round: it grows with parents times children).
+//
 // Times are the CPU time of the running thread, so that other processes competing for the
 // machine stretch neither side; waiting for the disk is left out of both alike. With
 // --wall they are wall-clock times instead, as the end-to-end benchmark (e2e.mjs) compares
@@ -30,7 +37,9 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/file_error.hpp"
@@ -55,6 +64,7 @@ struct Clock {
 
 class Ids {
  public:
+  explicit Ids(std::uint64_t seed = 42) : rng_(seed) {}
   std::string next() {
     static const char* hex = "0123456789abcdef";
     std::string id(36, '-');
@@ -66,7 +76,7 @@ class Ids {
   }
 
  private:
-  std::mt19937_64 rng_{42};
+  std::mt19937_64 rng_;
 };
 
 std::string stamp(std::size_t n) {
@@ -152,6 +162,23 @@ WorkspaceData make_workspace(std::size_t records) {
     }
   }
   return d;
+}
+
+// The same workspace with a new id for every client and project, the records that name them
+// following along.
+WorkspaceData with_new_parent_ids(const WorkspaceData& d) {
+  Ids ids(7);
+  WorkspaceData out = d;
+  std::unordered_map<std::string, std::string> renamed;
+  for (auto& client : out.clients) client.id = renamed[client.id] = ids.next();
+  for (auto& project : out.projects) {
+    project.clientId = renamed.at(project.clientId);
+    project.id = renamed[project.id] = ids.next();
+  }
+  for (auto& budget : out.budgets) budget.projectId = renamed.at(budget.projectId);
+  for (auto& task : out.tasks) task.projectId = renamed.at(task.projectId);
+  for (auto& line : out.budgetLines) line.projectId = renamed.at(line.projectId);
+  return out;
 }
 
 std::size_t count(const WorkspaceData& d) {
@@ -348,6 +375,23 @@ Connection fresh_file(const std::filesystem::path& path) {
   return std::move(opened).value();
 }
 
+// A file holding `data`, and what the session then knows it to hold.
+KnownContent stored_file(Connection& c, const WorkspaceData& data) {
+  auto stored = save_stored_document(c, WorkspaceDocument{1, data}, nullptr);
+  check(stored.ok() && stored.value().data_version.has_value(), "save of the old document");
+  return KnownContent{std::make_shared<const WorkspaceDocument>(std::move(stored).value().document),
+                      *stored.value().data_version};
+}
+
+double timed_save(Connection& c, const WorkspaceData& data, const KnownContent* known) {
+  WorkspaceDocument copy{1, data};
+  const auto start = Clock::now();
+  auto saved = save_stored_document(c, std::move(copy), known);
+  const double ms = ms_since(start);
+  check(saved.ok() && count(saved.value().document.data) == count(data), "save of the new document");
+  return ms;
+}
+
 long peak_kib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -360,13 +404,17 @@ int main(int argc, char** argv) {
   const auto folder = std::filesystem::temp_directory_path() / "tessel-bench-store";
   std::filesystem::create_directories(folder);
   const auto path = folder / "bench.tessel";
+  const auto replace_path = folder / "replace.tessel";
   int rounds = 5;
   bool as_json = false;
+  bool unindexed = false;
   std::vector<std::size_t> sizes{1000, 10000, 100000};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--wall")
       g_wall = true;
+    else if (arg == "--unindexed")
+      unindexed = true;
     else if (arg == "--json")
       as_json = true;
     else if (arg.starts_with("--sizes=")) {
@@ -383,12 +431,15 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
 
   if (!as_json) {
-    std::printf("%9s %9s %9s %6s %9s %9s %6s %9s %6s %9s\n", "records", "save ms", "base ms", "ratio", "load ms",
-                "base ms", "ratio", "json ms", "ratio", "peak MiB");
+    std::printf("%9s %9s %9s %6s %9s %9s %6s %9s %6s %10s %9s %6s", "records", "save ms", "base ms", "ratio",
+                "load ms", "base ms", "ratio", "json ms", "ratio", "replace ms", "whole ms", "ratio");
+    if (unindexed) std::printf(" %10s %6s", "unidx ms", "ratio");
+    std::printf(" %9s\n", "peak MiB");
   }
   for (std::size_t size : sizes) {
     const WorkspaceData data = make_workspace(size);
-    std::vector<double> save, base_save, load, base_load, rows;
+    const WorkspaceData renamed = with_new_parent_ids(data);
+    std::vector<double> save, base_save, load, base_load, rows, replace, whole, unindexed_replace;
     for (int round = 0; round <= rounds; ++round) {
       const bool counted = round > 0;
       {
@@ -423,17 +474,41 @@ int main(int argc, char** argv) {
         if (counted) rows.push_back(ms_since(start));
         check(loaded.ok(), "load_workspace");
       }
+      {
+        Connection r = fresh_file(replace_path);
+        const KnownContent known = stored_file(r, data);
+        const double ms = timed_save(r, renamed, &known);
+        if (counted) replace.push_back(ms);
+      }
+      {
+        Connection r = fresh_file(replace_path);
+        (void)stored_file(r, data);
+        const double ms = timed_save(r, renamed, nullptr);
+        if (counted) whole.push_back(ms);
+      }
+      if (unindexed && round == 1) {
+        Connection r = fresh_file(replace_path);
+        check(r.execute("DROP INDEX projects_client_id; DROP INDEX tasks_project_id; "
+                        "DROP INDEX budget_lines_project_id;")
+                  .ok(),
+              "drop the child indexes");
+        const KnownContent known = stored_file(r, data);
+        unindexed_replace.push_back(timed_save(r, renamed, &known));
+      }
     }
     const double s = median(save), bs = median(base_save), l = median(load), bl = median(base_load), r = median(rows);
+    const double re = median(replace), wh = median(whole);
     const double peak = static_cast<double>(peak_kib()) / 1024.0;
     if (as_json) {
       std::printf(
           "{\"records\":%zu,\"save\":%.2f,\"baseSave\":%.2f,\"load\":%.2f,\"baseLoad\":%.2f,\"rows\":%.2f,"
-          "\"peakMiB\":%.1f}\n",
-          count(data), s, bs, l, bl, r, peak);
+          "\"replace\":%.2f,\"wholeReplace\":%.2f,\"peakMiB\":%.1f}\n",
+          count(data), s, bs, l, bl, r, re, wh, peak);
     } else {
-      std::printf("%9zu %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %6.2f %9.1f\n", count(data), s, bs, s / bs, l, bl,
-                  l / bl, r, r / bl, peak);
+      std::printf("%9zu %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %6.2f %10.1f %9.1f %6.2f", count(data), s, bs,
+                  s / bs, l, bl, l / bl, r, r / bl, re, wh, re / wh);
+      if (unindexed) std::printf(" %10.1f %6.2f", unindexed_replace[0], unindexed_replace[0] / wh);
+      std::printf(" %9.1f\n", peak);
     }
     std::fflush(stdout);
   }
