@@ -1,5 +1,5 @@
-// Memory of a process and of the processes it started (a window and its web processes), read
-// from /proc; a process gone meanwhile counts as nothing.
+// Memory and CPU time of a process and of the processes it started (a window and its web
+// processes), read from /proc; a process gone meanwhile counts as nothing.
 import { readFileSync, readdirSync } from "node:fs";
 
 // One process: resident now and its peak.
@@ -35,4 +35,20 @@ export function treeMemory(pid) {
     hwm += s.hwm;
   }
   return { rss, hwm };
+}
+
+// The CPU time, user and system, in milliseconds, that the program and the processes it started
+// have used so far, with what their own ended children used.
+export function treeCpuMs(pid) {
+  const tick = 1000 / 100; // USER_HZ
+  let ms = 0;
+  for (const p of descendants(pid)) {
+    try {
+      const stat = readFileSync(`/proc/${p}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      // utime, stime, cutime, cstime: fields 14 to 17 of the line, 12 to 15 after the name.
+      ms += (Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14])) * tick;
+    } catch {}
+  }
+  return ms;
 }

@@ -3,14 +3,14 @@
 // judged against, measured in the same window and the same run:
 //
 //   open      from a click on the sidebar's "Tareas" until the page with its table is painted,
-//             against drawing the same 10,000 rows (the same cells, already formatted) as one
-//             plain HTML table in that window and waiting for it to be painted;
+//             against a plain HTML table windowed as the page's is: of the 10,000 rows (the same
+//             cells, already formatted) only as many drawn as the page draws, until painted;
 //   keystroke from a key pressed in the search box until the narrowed list is painted, against
-//             a plain substring test over the 10,000 folded titles that hides the rows of that
-//             plain table which fail it, until painted.
+//             a plain substring test over the 10,000 folded titles and that plain table drawn
+//             again with the first matching rows, as many as the page draws, until painted.
 //
-// Times are wall-clock medians in milliseconds (in the page, performance.now), with the worst
-// round beside them; the keystrokes run through a sequence that first widens and then narrows
+// Times are wall-clock medians in milliseconds (in the page, performance.now), with the 90th
+// percentile and the worst round beside them; the keystrokes run through a sequence that first widens and then narrows
 // the list ("c", "co", "cor", ... then back).
 //
 //   scripts/build.sh && node bench/tasks_page.mjs [--rounds=N]
@@ -130,29 +130,33 @@ try {
   const keys = await app.execute(() => window.__keys);
   const rows = await app.execute(() => document.querySelectorAll('[data-testid="task-rows"] [role="row"]').length);
 
-  // The baseline: the same rows as plain HTML, every one of them, and a plain filter over them.
-  const baseline = await app.execute(async (rounds) => {
+  // The baseline: the same rows as plain HTML, windowed to as many as the page draws, and a
+  // plain filter over all of them.
+  const baseline = await app.execute(async (rounds, shown) => {
     const data = [];
     for (let i = 0; i < 10000; i += 1) {
       data.push([String(1 + (i % 10)), `Corte ${i}`, `Maqueta ${Math.floor(i / 10)} estación`, "01/03/2026", "10/03/2026", "10d", `Apellido ${i % 20}, Empleado ${i % 20}`, "Pendiente"]);
     }
     const folded = data.map((row) => row[1].toLowerCase().normalize("NFD").replace(/[\u0300-\u036f]/g, ""));
-    const html = data.map((row) => `<tr>${row.map((c) => `<td>${c}</td>`).join("")}</tr>`).join("");
+    const rowsHtml = (indexes) => indexes.map((i) => `<tr>${data[i].map((c) => `<td>${c}</td>`).join("")}</tr>`).join("");
+    const all = data.map((_, i) => i);
     const draw = [];
     const filter = [];
     for (let r = 0; r < rounds + 1; r += 1) {
       const host = document.createElement("div");
       host.style.cssText = "position:fixed;inset:0;overflow:auto;z-index:100000;background:white";
       const t0 = performance.now();
-      host.innerHTML = `<table>${html}</table>`;
+      host.innerHTML = `<table><tbody>${rowsHtml(all.slice(0, shown))}</tbody></table>`;
       document.body.appendChild(host);
       void host.offsetHeight;
       await window.__bench.painted();
       if (r > 0) draw.push(performance.now() - t0);
-      const trs = host.querySelectorAll("tr");
+      const body = host.querySelector("tbody");
       for (const query of ["c", "co", "cor", "cort", "corte", "corte ", "corte 1", "corte 12", "corte 1", "corte ", "corte", "cort", "cor", "co", "c", ""]) {
         const t1 = performance.now();
-        for (let i = 0; i < trs.length; i += 1) trs[i].style.display = folded[i].includes(query) ? "" : "none";
+        const matching = [];
+        for (let i = 0; i < folded.length; i += 1) if (folded[i].includes(query)) matching.push(i);
+        body.innerHTML = rowsHtml(matching.slice(0, shown));
         void host.offsetHeight;
         await window.__bench.painted();
         if (r > 0) filter.push(performance.now() - t1);
@@ -160,12 +164,13 @@ try {
       host.remove();
     }
     return { draw, filter };
-  }, rounds);
+  }, rounds, rows);
 
+  const p90 = (values) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.9))];
   const line = (name, page, base) =>
-    console.log(`${name.padEnd(10)} ${fmt(median(page))} ${fmt(Math.max(...page))} ${fmt(median(base))} ${fmt(Math.max(...base))} ${(median(page) / median(base)).toFixed(2).padStart(7)}`);
+    console.log(`${name.padEnd(10)} ${fmt(median(page))} ${fmt(p90(page))} ${fmt(Math.max(...page))} ${fmt(median(base))} ${fmt(p90(base))} ${fmt(Math.max(...base))} ${(median(page) / median(base)).toFixed(2).padStart(7)}`);
   console.log(`tasks page, 10,000 tasks in 1,000 projects; ${rounds} rounds; rows drawn by the page: ${rows} of 10000`);
-  console.log(`${"".padEnd(10)} ${"page ms".padStart(8)} ${"worst".padStart(8)} ${"base ms".padStart(8)} ${"worst".padStart(8)} ${"ratio".padStart(7)}`);
+  console.log(`${"".padEnd(10)} ${"page ms".padStart(8)} ${"p90".padStart(8)} ${"worst".padStart(8)} ${"base ms".padStart(8)} ${"p90".padStart(8)} ${"worst".padStart(8)} ${"ratio".padStart(7)}`);
   line("open", open, baseline.draw);
   line("keystroke", keys, baseline.filter);
   await app.quit();
