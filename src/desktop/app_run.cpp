@@ -1,5 +1,6 @@
 #include "desktop/app_run.hpp"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -43,9 +44,25 @@ Status<> setup_app(Shell& shell) {
   return update::prepare_updater(settings);
 }
 
+// SIGTERM (a logout, a shutdown), SIGINT and SIGHUP end the program as closing its window
+// does: the loop ends, the exit hook releases the lock and closes the store, and the page
+// channel's folder goes. They are caught from the first moment of run() to its last, so that
+// none of them ends the program in between with the lock taken. One that comes before the
+// loop runs ends it as soon as it starts; one that comes after it ended changes nothing.
+struct QuitSignals {
+  Shell* shell = nullptr;
+  bool received = false;
+};
+
 gboolean on_quit_signal(gpointer data) {
-  quit_application(*static_cast<Shell*>(data), 0);
+  auto& signals = *static_cast<QuitSignals*>(data);
+  signals.received = true;
+  if (gtk_main_level() > 0) quit_application(*signals.shell, 0);
   return G_SOURCE_CONTINUE;
+}
+
+void catch_quit_signals(QuitSignals& signals) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, on_quit_signal, &signals);
 }
 
 // The exit hook: the core's queue finishes the command under way (the main loop keeps
@@ -84,6 +101,9 @@ int run(int argc, char** argv) {
   choose_drawing_mode();
   // Lives until the process ends: a detached async command may still hold it at exit.
   auto* shell = new Shell();
+  // Lives until the process ends, as the handlers that point at it.
+  auto* quit_signals = new QuitSignals{shell};
+  catch_quit_signals(*quit_signals);
   for (int i = 0; i < argc; ++i) shell->argv.emplace_back(argv[i]);
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) shell->automation = true;
@@ -141,10 +161,8 @@ int run(int argc, char** argv) {
   install_dialog_runner(shell->services, shell->window, shell->automation);
   follow_desktop_color_scheme();
 
-  g_unix_signal_add(SIGINT, on_quit_signal, shell);
-  g_unix_signal_add(SIGTERM, on_quit_signal, shell);
-
-  gtk_main();
+  // A signal caught while the window was being made has already asked for the end.
+  if (!quit_signals->received) gtk_main();
 
   handle_exit(*shell);
   // The restarted program writes a folder of its own.

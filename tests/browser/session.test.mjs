@@ -2,11 +2,12 @@
 // gives the lock file back, and a second program on the same data file finds it held.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { startDesktop, until, withApp } from "./harness.mjs";
+import { BIN, startDesktop, until, withApp } from "./harness.mjs";
 
 let desktop;
 before(async () => {
@@ -71,6 +72,59 @@ describe("core commands", () => {
       }, { dataHome: home });
     } finally {
       rmSync(home, { recursive: true, force: true });
+    }
+  });
+
+  // A logout or a shutdown sends SIGTERM at whatever moment the program is in: the first
+  // moments after it took the lock included. Each signal ends it as closing the window does.
+  test("SIGTERM, SIGHUP and SIGINT, from the moment the lock is taken, end the program cleanly", async () => {
+    const cases = [
+      { signal: "SIGTERM", when: "the lock appears" },
+      { signal: "SIGTERM", when: "the window shows" },
+      { signal: "SIGHUP", when: "the lock appears" },
+      { signal: "SIGINT", when: "the window shows" },
+    ];
+    for (const c of cases) {
+      const what = `${c.signal} when ${c.when}`;
+      const scratch = mkdtempSync(path.join(tmpdir(), "tessel-signal-"));
+      const home = path.join(scratch, "data");
+      const runtime = path.join(scratch, "runtime");
+      mkdirSync(runtime, { mode: 0o700 });
+      chmodSync(runtime, 0o700);
+      mkdirSync(path.join(scratch, "tmp"));
+      const env = {
+        ...desktop.env,
+        XDG_DATA_HOME: home,
+        XDG_CONFIG_HOME: path.join(scratch, "config"),
+        XDG_CACHE_HOME: path.join(scratch, "cache"),
+        XDG_RUNTIME_DIR: runtime,
+        TMPDIR: path.join(scratch, "tmp"),
+      };
+      const child = spawn(BIN, [], { env, stdio: ["ignore", "ignore", "pipe"] });
+      let stderr = "";
+      child.stderr.on("data", (d) => (stderr += d));
+      const exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+      const lock = dataFile(home) + ".lock";
+      try {
+        if (c.when === "the lock appears") {
+          // Watched without yielding, so that the signal leaves the moment the file is there.
+          for (const end = Date.now() + 60000; !existsSync(lock) && Date.now() < end; );
+        } else {
+          await until(async () => (await desktop.xdotool("search", "--onlyvisible", "--pid", String(child.pid)).catch(() => "")) !== "",
+            { timeoutMs: 60000, what: `the window (${what})` });
+        }
+        assert.ok(existsSync(lock), `${what}: the lock is taken`);
+        child.kill(c.signal);
+        const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r("still running"), 60000))]);
+        assert.deepEqual(end, { code: 0, signal: null }, `${what}: ${stderr}`);
+        assert.equal(existsSync(lock), false, `${what}: the lock is released`);
+        assert.equal(existsSync(dataFile(home) + "-wal"), false, `${what}: the log is merged`);
+        assert.deepEqual(readdirSync(runtime).filter((n) => n.startsWith("tessel-page-channel-")), [], `${what}: the channel folder is removed`);
+      } finally {
+        if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
+        await exited;
+        rmSync(scratch, { recursive: true, force: true });
+      }
     }
   });
 
