@@ -107,6 +107,17 @@ Expected<bool, SysError> move_to_unused_name(const std::filesystem::path& from, 
 // The absolute path without symbolic links, "." or ".."; nullopt when it cannot be resolved.
 std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& path);
 
+// The file a path names once the symbolic links at its end are followed, one after the other
+// (a relative link counts from the link's folder), also when the last one points at a name that
+// does not exist yet. A path that is no link answers itself; a loop of links is an error (ELOOP).
+Expected<std::filesystem::path, SysError> link_target(const std::filesystem::path& path);
+
+// Whether this user may write the file at `path`, proven by opening it for writing without
+// creating, emptying or writing anything. A path that names nothing passes; one that names
+// something other than a regular file is refused (not_regular_file_error); one the user may not
+// write answers the system's refusal.
+Status<SysError> check_file_writable(const std::filesystem::path& path);
+
 // Reads a whole file. Only regular files are read: a folder, a named pipe or a device is
 // refused at once (opened without blocking, then checked), and so is a file larger than
 // `max_bytes` (refused before reading, with code EFBIG).

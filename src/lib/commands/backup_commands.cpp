@@ -16,7 +16,7 @@ CommandAnswer backup_create(AppServices& app, RuntimeState& state, std::string_v
 }
 
 CommandAnswer backup_restore(AppServices& app, RuntimeState& state, std::string_view command, const json& args) {
-  auto path = string_arg(command, args, "path");
+  auto path = path_arg(command, args, "path");
   if (!path) return answer_error(path.error());
   auto restored = restore_backup(app, state, path.value());
   if (!restored) return answer_error(file_error_text(restored.error()));

@@ -12,6 +12,19 @@ namespace {
 
 using nlohmann::json;
 
+// C0 controls and DEL as single bytes; C1 controls as their two UTF-8 bytes, C2 80 to C2 9F.
+bool holds_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
 template <class T>
 Expected<T> reject(std::string_view command, std::string_view key, std::string_view why) {
   return Expected<T>::failure(invalid_args_text(command, key, why));
@@ -70,6 +83,14 @@ Expected<std::string> string_arg(std::string_view command, const json& args, std
   if (!value.value().is_string())
     return reject<std::string>(command, key, invalid_type_text(value.value(), "a string"));
   return value.value().get<std::string>();
+}
+
+Expected<std::string> path_arg(std::string_view command, const json& args, std::string_view key, bool blanks_trimmed) {
+  auto text = string_arg(command, args, key);
+  if (!text) return text;
+  if (holds_control_character(blanks_trimmed ? trim_unicode_space(text.value()) : std::string_view(text.value())))
+    return reject<std::string>(command, key, "a path may not hold control characters");
+  return text;
 }
 
 Expected<bool> bool_arg(std::string_view command, const json& args, std::string_view key) {

@@ -31,6 +31,13 @@ Expected<CommandCall> read_command_call(std::string_view text);
 // own ("plugin:group|command", named by their command part) alike. A failure is the whole
 // rejection text: "invalid args `{key}` for command `{command}`: {why}".
 Expected<std::string> string_arg(std::string_view command, const nlohmann::json& args, std::string_view key);
+// A text that names a file. A control character (U+0000 to U+001F, U+007F to U+009F) is
+// refused: no file the user picks holds one, and a NUL would cut the name short on its way to
+// the system, so that "informe.sh\u0000.pdf" would name "informe.sh".
+// `blanks_trimmed`: the command trims the white space around the path (as it does a data
+// file's), so only what lies between is looked at.
+Expected<std::string> path_arg(std::string_view command, const nlohmann::json& args, std::string_view key,
+                               bool blanks_trimmed = false);
 Expected<bool> bool_arg(std::string_view command, const nlohmann::json& args, std::string_view key);
 Expected<std::int64_t> integer_arg(std::string_view command, const nlohmann::json& args, std::string_view key);
 Expected<std::vector<std::uint8_t>> bytes_arg(std::string_view command, const nlohmann::json& args,

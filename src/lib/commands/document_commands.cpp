@@ -9,7 +9,7 @@ namespace tessel {
 using nlohmann::json;
 
 CommandAnswer pdf_write_file(AppServices&, RuntimeState&, std::string_view command, const json& args) {
-  auto path = string_arg(command, args, "path");
+  auto path = path_arg(command, args, "path");
   if (!path) return answer_error(path.error());
   auto bytes = bytes_arg(command, args, "bytes");
   if (!bytes) return answer_error(bytes.error());
@@ -19,7 +19,7 @@ CommandAnswer pdf_write_file(AppServices&, RuntimeState&, std::string_view comma
 }
 
 CommandAnswer pdf_write_temp_and_open(AppServices&, RuntimeState&, std::string_view command, const json& args) {
-  auto name = string_arg(command, args, "suggestedFileName");
+  auto name = path_arg(command, args, "suggestedFileName");
   if (!name) return answer_error(name.error());
   auto bytes = bytes_arg(command, args, "bytes");
   if (!bytes) return answer_error(bytes.error());
@@ -35,7 +35,7 @@ CommandAnswer pdf_pick_save_path(AppServices& app, RuntimeState& state, std::str
 }
 
 CommandAnswer read_image_bytes(AppServices&, RuntimeState&, std::string_view command, const json& args) {
-  auto path = string_arg(command, args, "path");
+  auto path = path_arg(command, args, "path");
   if (!path) return answer_error(path.error());
   auto bytes = read_image_file(path.value());
   if (!bytes) return answer_error(bytes.error());

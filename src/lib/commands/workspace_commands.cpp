@@ -45,7 +45,7 @@ CommandAnswer workspace_get_snapshot(AppServices& app, RuntimeState& state, std:
 
 CommandAnswer workspace_set_current_path(AppServices& app, RuntimeState& state, std::string_view command,
                                          const json& args) {
-  auto db_path = string_arg(command, args, "dbPath");
+  auto db_path = path_arg(command, args, "dbPath", true);
   if (!db_path) return answer_error(db_path.error());
   auto create_if_missing = bool_arg(command, args, "createIfMissing");
   if (!create_if_missing) return answer_error(create_if_missing.error());

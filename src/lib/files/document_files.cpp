@@ -17,8 +17,15 @@ std::string_view as_text(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 Status<> write_pdf_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+  // The file the user named: behind a symbolic link, the file it points at, and the link stays.
+  auto target = platform::link_target(ensure_pdf_extension(path));
+  if (!target) return Status<>::failure(target.error().message);
+  // The new document replaces the old one by a rename, which the folder alone allows: a file
+  // the user may not write (read-only, or another user's) must be refused before that.
+  if (auto writable = platform::check_file_writable(target.value()); !writable)
+    return Status<>::failure(writable.error().message);
   // A document that replaces another keeps the permissions the user gave the old one.
-  auto written = platform::write_file_replacing(ensure_pdf_extension(path), as_text(bytes), 0666);
+  auto written = platform::write_file_replacing(target.value(), as_text(bytes), 0666);
   if (!written) return Status<>::failure(written.error().message);
   return success<std::string>();
 }

@@ -14,9 +14,10 @@
 
 namespace tessel {
 
-// Writes the document to `path` with the pdf extension ensured. The bytes go to a temporary
-// file beside the target, which is then renamed over it: a failed write leaves any existing
-// document as it was. Failure: the system's description of the error.
+// Writes the document to `path` with the pdf extension ensured; a symbolic link there writes
+// the file it points at. The bytes go to a temporary file beside the target, which is then
+// renamed over it: a failed write leaves any existing document as it was. A file the user may
+// not write is refused untouched. Failure: the system's description of the error.
 Status<> write_pdf_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Writes the document under a fresh name in the user's private folder of temporary documents

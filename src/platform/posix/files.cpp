@@ -164,6 +164,41 @@ std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& 
   return out;
 }
 
+Expected<std::filesystem::path, SysError> link_target(const std::filesystem::path& path) {
+  // As many links as the system itself follows before it gives up (SYMLOOP_MAX on Linux).
+  constexpr int kMaxLinks = 40;
+  std::filesystem::path current = path;
+  for (int followed = 0; followed <= kMaxLinks; ++followed) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0) {
+      if (errno == ENOENT) return current;
+      return fail_errno<std::filesystem::path>(errno);
+    }
+    if (!S_ISLNK(st.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) return fail_errno<std::filesystem::path>(errno);
+    // A link that changed while it was read is read again.
+    if (static_cast<std::size_t>(n) >= target.size()) continue;
+    target.resize(static_cast<std::size_t>(n));
+    const std::filesystem::path next(target);
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return fail_errno<std::filesystem::path>(ELOOP);
+}
+
+Status<SysError> check_file_writable(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return ok();
+    return fail_errno<Unit>(errno);
+  }
+  if (!S_ISREG(st.st_mode)) return Status<SysError>::failure(not_regular_file_error());
+  Fd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.fd < 0) return fail_errno<Unit>(errno);
+  return ok();
+}
+
 SysError not_regular_file_error() { return SysError{EINVAL, "No es un archivo regular"}; }
 
 namespace {
