@@ -89,10 +89,12 @@ Status<FileError> prepare_from_json(const StorageSchema& document, const fs::pat
   return success<FileError>();
 }
 
-// Gives the session a connection to its data file again after a restore that did not happen.
-void reopen_session(RuntimeState& state, const fs::path& data_path) {
+// Gives the session a connection to its data file again after a restore that did not happen,
+// when it had one: a file the session did not hold is never opened for writing.
+void reopen_session(RuntimeState& state, const fs::path& data_path, bool held) {
+  if (!held) return;
   auto connection = open_store(data_path);
-  if (connection) (void)set_connection(state, std::move(connection).value());
+  if (connection) (void)set_connection(state, std::move(connection).value(), {}, std::nullopt, data_path);
 }
 
 }  // namespace
@@ -121,6 +123,10 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
   if (data_text.empty()) return fail<WorkspaceSnapshot>(FileError::io("No hay archivo de datos configurado"));
   const fs::path data_path = data_text;
 
+  // Whether the session has the file open, as the checked open (or a restore) left it: only
+  // then is it written before it is replaced.
+  const bool held = session_holds_file(state, data_path);
+
   // 1. Build and prove the restored file while the current one stays as it is.
   PreparedFile prepared{sibling_path(data_path, ".restore")};
   auto built =
@@ -139,25 +145,24 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
     return fail<WorkspaceSnapshot>(recorded.error());
   }
 
-  // 2b. The data as it is now becomes an ordinary backup first, so that a wrong choice can be
-  //     undone by restoring that copy. Without it there is no restore.
+  // 2b. The data as it is now is kept first, so that a wrong choice can be undone by restoring
+  //     that copy: an ordinary backup, or, for a file that cannot be read as data (what a
+  //     restore is most often for), its bytes as they are. Without it there is no restore.
   if (auto current = platform::path_exists(data_path); current && current.value()) {
-    if (auto saved = create_backup(app, state, false); !saved) {
-      return fail<WorkspaceSnapshot>(
-          FileError::io("No se pudo guardar una copia de los datos actuales antes de "
-                        "restaurar, no se ha restaurado nada: " +
-                        file_error_text(saved.error())));
-    }
+    if (auto saved = keep_current_data(app, state, data_path); !saved) return fail<WorkspaceSnapshot>(saved.error());
   }
 
-  // 3. Close only the connection. Its write-ahead log is folded into the file first: the file
-  //    is kept aside below and must be complete if it has to come back.
+  // 3. Close only the connection. The session's write-ahead log is folded into the file
+  //    first: the file is kept aside below and must be complete if it has to come back. A log
+  //    beside a file the session did not hold is not its log (its bytes are in the copy).
   close_connection(state);
-  auto wal = platform::path_exists(fs::path(data_path.native() + "-wal"));
-  if (!wal || wal.value()) {
-    if (auto flushed = checkpoint_database_file(data_path); !flushed) {
-      reopen_session(state, data_path);
-      return fail<WorkspaceSnapshot>(FileError::io(flushed.error()));
+  if (held) {
+    auto wal = platform::path_exists(fs::path(data_path.native() + "-wal"));
+    if (!wal || wal.value()) {
+      if (auto flushed = checkpoint_database_file(data_path); !flushed) {
+        reopen_session(state, data_path, held);
+        return fail<WorkspaceSnapshot>(FileError::io(flushed.error()));
+      }
     }
   }
   remove_wal_files(data_path);
@@ -165,13 +170,13 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
   // 4. Swap: the current file gets a second name, then the restored one is renamed over it.
   auto kept = keep_previous(data_path);
   if (!kept) {
-    reopen_session(state, data_path);
+    reopen_session(state, data_path, held);
     return fail<WorkspaceSnapshot>(kept.error());
   }
   const std::optional<fs::path> previous = kept.value();
   if (auto moved = move_into_place(prepared.path, data_path); !moved) {
     if (previous) (void)platform::remove_file(*previous);
-    reopen_session(state, data_path);
+    reopen_session(state, data_path, held);
     return fail<WorkspaceSnapshot>(moved.error());
   }
   prepared.taken = true;
@@ -185,7 +190,7 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
       (void)platform::remove_file(data_path);
     }
     remove_wal_files(data_path);
-    reopen_session(state, data_path);
+    reopen_session(state, data_path, held);
     return fail<WorkspaceSnapshot>(std::move(error));
   };
   auto connection = open_store(data_path);
@@ -195,7 +200,7 @@ Expected<WorkspaceSnapshot, FileError> restore_backup(AppServices& app, RuntimeS
     connection.value().reset();
     return put_back(loaded.error());
   }
-  if (auto installed = set_connection(state, std::move(connection).value()); !installed)
+  if (auto installed = set_connection(state, std::move(connection).value(), {}, std::nullopt, data_path); !installed)
     return fail<WorkspaceSnapshot>(installed.error());
   if (previous) (void)platform::remove_file(*previous);
 

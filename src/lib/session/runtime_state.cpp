@@ -46,6 +46,17 @@ void close_connection(RuntimeState& state) {
   slot.value() = OpenStore{};
 }
 
+bool session_holds_file(RuntimeState& state, const std::filesystem::path& path) {
+  const auto lock = active_lock_copy(state);
+  if (!lock || !same_path(lock->data_path, path)) return false;
+  {
+    SlotLock slot(state.connection);
+    if (slot.broken() || !slot.value().connection || !same_path(slot.value().path, path)) return false;
+  }
+  const auto record = read_lock_file(lock->lock_path);
+  return record && record->ownerToken == lock->owner_token;
+}
+
 void store_snapshot(RuntimeState& state, const WorkspaceSnapshot& snapshot) {
   SlotLock slot(state.last_snapshot);
   if (slot.broken()) return;

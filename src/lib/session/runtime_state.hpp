@@ -96,6 +96,13 @@ Status<FileError> set_connection(RuntimeState& state, std::shared_ptr<Connection
                                  std::optional<FileStamp> file = std::nullopt, std::filesystem::path path = {});
 void close_connection(RuntimeState& state);
 
+// Whether the session holds the data file at `path`, opened and checked: its lock is recorded
+// for that path and its lock file still carries the session's token, and the connection that
+// the checked open (or a restore) made is open on that path. Nothing may write the file (a
+// checkpoint included) otherwise: a refused file may be another database, or carry another
+// database's write-ahead log, which a write would fold into it.
+bool session_holds_file(RuntimeState& state, const std::filesystem::path& path);
+
 void store_snapshot(RuntimeState& state, const WorkspaceSnapshot& snapshot);
 std::optional<WorkspaceSnapshot> last_snapshot_copy(RuntimeState& state);
 

@@ -106,6 +106,7 @@ TEST(CreateBackup, NamesTheCopyByLocalTimeAndNeverOverwritesOne) {
   ScopedEnv tz("TZ", "Europe/Madrid");
   WalDatabase live(f.data_path);
   live.insert("uno");
+  f.open_session();
   // 09:30:05 in Madrid on 14 March 2026 is 08:30:05 UTC.
   f.pin_clock(std::chrono::sys_days{std::chrono::year{2026} / 3 / 14} + std::chrono::hours{8} +
               std::chrono::minutes{30} + std::chrono::seconds{5});
@@ -144,6 +145,7 @@ TEST(CreateBackup, FolderFromSettingsJsonOtherFormsAndFailures) {
     WalDatabase live(f.data_path);
     live.insert("uno");
   }
+  f.open_session();
   auto made = tessel::create_backup(f.app, f.state, false);
   ASSERT_TRUE(made) << tessel::file_error_text(made.error());
   EXPECT_EQ(fs::path(made.value().path).parent_path(), f.dir / "a" / "b");
@@ -178,6 +180,7 @@ TEST(DailyBackup, MadeOnceADayKeepingEveryOtherSetting) {
     WalDatabase live(f.data_path);
     live.insert("uno");
   }
+  f.open_session();
   const json before = {{"settings",
                         {{"company_name", "Taller Pérez"},
                          {"onboarding_completed", true},
@@ -212,6 +215,7 @@ TEST(DailyBackup, LegacyOrMissingOrUnreadableSettings) {
     WalDatabase live(f.data_path);
     live.insert("uno");
   }
+  f.open_session();
   f.pin_clock(std::chrono::sys_days{std::chrono::year{2026} / 5 / 1});
   const fs::path folder = f.app.app_data_dir / "backups";
 

@@ -45,15 +45,6 @@ std::vector<std::string> client_names(const json& schema) {
 }
 
 struct RestoreFixture : tessel::testing::ConfiguredDataFolder {
-  // What opening the workspace leaves behind: the lock held and recorded, a connection installed.
-  void open_session() {
-    auto lock = tessel::acquire_lock(state, data_path);
-    ASSERT_TRUE(lock);
-    ASSERT_TRUE(tessel::set_active_lock(state, lock.value()));
-    auto connection = tessel::open_connection(data_path);
-    ASSERT_TRUE(connection);
-    ASSERT_TRUE(tessel::set_connection(state, std::make_shared<tessel::Connection>(std::move(connection).value())));
-  }
   void save(const tessel::StorageSchema& schema) {
     tessel::SlotLock<tessel::OpenStore> slot(state.connection);
     ASSERT_TRUE(slot.value().connection);
