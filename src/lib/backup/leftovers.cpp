@@ -1,11 +1,16 @@
 #include "lib/backup/leftovers.hpp"
 
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/path_compare.hpp"
 #include "base/path_names.hpp"
 #include "lib/backup/backup.hpp"
+#include "lib/session/workspace_config.hpp"
+#include "lib/settings/settings_store.hpp"
 #include "platform/platform.hpp"
 
 namespace tessel {
@@ -18,6 +23,18 @@ constexpr auto kLeftoverAge = std::chrono::minutes(2);
 // possibly followed by SQLite's own companions.
 constexpr std::string_view kDataFileTemporaries[] = {".restore-", ".tmp-copy-", ".bak-",       ".new-",
                                                      ".import-",  ".lock.tmp-", ".lock.stale-"};
+
+// ".tessel-" followed by the eight characters of a UUID's start and ".tmp".
+bool is_replacement_temporary(const std::string& name) {
+  constexpr std::string_view prefix = ".tessel-";
+  constexpr std::string_view suffix = ".tmp";
+  if (name.size() != prefix.size() + 8 + suffix.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+  for (std::size_t i = prefix.size(); i < prefix.size() + 8; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
 
 bool old_enough(const std::filesystem::path& path) {
   auto status = platform::file_status(path);
@@ -53,8 +70,22 @@ void remove_leftovers(AppServices& app, const std::filesystem::path& data_path) 
   auto folder = resolve_backup_folder(app, path_to_text(data_path));
   const auto backups = folder ? folder.value() : default_backup_folder(app, path_to_text(data_path));
   remove_matching(backups, [](const std::string& name) {
-    return name.starts_with("tessel_") && name.find(".tesselbackup.tmp-") != std::string::npos;
+    return name.starts_with("tessel_") && (name.find(".tesselbackup.tmp-") != std::string::npos ||
+                                           name.find(".tesseldamaged.tmp-") != std::string::npos);
   });
+
+  // Every file that is replaced whole (config.json, settings.json, a lock's refresh, the
+  // program by its update) is first written as ".tessel-<8 characters>.tmp" beside it.
+  std::vector<std::filesystem::path> folders;
+  folders.push_back(data_path.has_parent_path() ? data_path.parent_path() : std::filesystem::path("."));
+  if (auto app_folder = app_data_folder(app)) folders.push_back(app_folder.value());
+  if (app.settings != nullptr) folders.push_back(app.settings->file.parent_path());
+  if (auto program = platform::running_program_path()) folders.push_back(program.value().parent_path());
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    bool seen = false;
+    for (std::size_t j = 0; j < i; ++j) seen = seen || same_path(folders[i], folders[j]);
+    if (!seen) remove_matching(folders[i], is_replacement_temporary);
+  }
 }
 
 }  // namespace tessel

@@ -2,6 +2,8 @@
 // successful open; fresh files (possibly still being written) and other files stay.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -43,21 +45,30 @@ TEST(Leftovers, TheProgramsOwnOldTemporaryFilesGoAtTheNextOpen) {
   ASSERT_EQ(run_driver({driver_call("workspace_bootstrap")}, env).answers.at(0)["value"]["status"], "ok");
 
   const std::string u = "0b6a3c52-9d1e-4f7a-8c2b-5e4d3f2a1b0c";
-  const std::vector<fs::path> leftovers = {data.string() + ".restore-" + u,
-                                           data.string() + ".restore-" + u + "-wal",
-                                           data.string() + ".restore-" + u + "-shm",
-                                           data.string() + ".bak-" + u,
-                                           data.string() + ".tmp-copy-" + u,
-                                           data.string() + ".new-" + u,
-                                           data.string() + ".import-" + u,
-                                           data.string() + ".import-" + u + "-journal",
-                                           data.string() + ".lock.tmp-" + u,
-                                           data.string() + ".lock.stale-" + u,
-                                           backups / ("tessel_20260101_101010.tesselbackup.tmp-" + u),
-                                           backups / ("tessel_20260101_101010.tesselbackup.tmp-" + u + "-journal")};
-  const std::vector<fs::path> kept = {data.string() + ".json.bak",         // the imported document, kept on purpose
+  std::vector<fs::path> leftovers = {data.string() + ".restore-" + u,
+                                     data.string() + ".restore-" + u + "-wal",
+                                     data.string() + ".restore-" + u + "-shm",
+                                     data.string() + ".bak-" + u,
+                                     data.string() + ".tmp-copy-" + u,
+                                     data.string() + ".new-" + u,
+                                     data.string() + ".import-" + u,
+                                     data.string() + ".import-" + u + "-journal",
+                                     data.string() + ".lock.tmp-" + u,
+                                     data.string() + ".lock.stale-" + u,
+                                     backups / ("tessel_20260101_101010.tesselbackup.tmp-" + u),
+                                     backups / ("tessel_20260101_101010.tesselbackup.tmp-" + u + "-journal"),
+                                     backups / ("tessel_20260101_101010.tesseldamaged.tmp-" + u + "-wal")};
+  // Unfinished replacements of whole files (config.json, settings.json, the program by its
+  // update) beside the data file and beside the program; a name of this run's own.
+  const std::string mine = u.substr(0, 6) + std::to_string(10 + ::getpid() % 90);
+  const fs::path program_leftover = fs::path(TESSEL_DRIVER_PATH).parent_path() / (".tessel-" + mine + ".tmp");
+  const std::vector<fs::path> replacements = {app / (".tessel-" + mine + ".tmp"), program_leftover};
+  leftovers.insert(leftovers.end(), replacements.begin(), replacements.end());
+  const std::vector<fs::path> kept = {app / ".tessel-notas.tmp",           // not a name the program makes
+                                      data.string() + ".json.bak",         // the imported document, kept on purpose
                                       app / ("otro.tessel.restore-" + u),  // another data file's
-                                      backups / "tessel_20260101_101010.tesselbackup",  // a finished backup
+                                      backups / "tessel_20260101_101010.tesselbackup",   // a finished backup
+                                      backups / "tessel_20260101_101010.tesseldamaged",  // a kept damaged file
                                       backups / "notas.txt"};
   for (const auto& p : leftovers) {
     write_file(p, "x");
@@ -70,12 +81,16 @@ TEST(Leftovers, TheProgramsOwnOldTemporaryFilesGoAtTheNextOpen) {
   // Just written: another program may be in the middle of it.
   const fs::path fresh = data.string() + ".restore-" + std::string(u).replace(0, 1, "f");
   write_file(fresh, "x");
+  const fs::path fresh_replacement = app / ".tessel-fedcba98.tmp";
+  write_file(fresh_replacement, "x");
 
   DriverRun run = run_driver({driver_call("workspace_bootstrap")}, env);
   ASSERT_EQ(run.answers.at(0)["value"]["status"], "ok") << run.answers.at(0);
   for (const auto& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
   for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(fresh_replacement));
+  fs::remove(program_leftover);
   EXPECT_TRUE(fs::exists(data));
 }
 
