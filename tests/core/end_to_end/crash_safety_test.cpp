@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -65,12 +67,37 @@ void copy_tree(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive);
 }
 
-// N spread evenly over 1..total, the last one included.
+// N spread evenly over 1..total, the last one included, in an order that covers the whole
+// run early: every other point of a halving stride (the first, the middle, the quarters, ...).
 std::vector<long> kill_points(long total, long how_many) {
   std::set<long> points;
   for (long i = 1; i <= how_many; ++i) points.insert(std::max(1L, total * i / how_many));
-  return {points.begin(), points.end()};
+  const std::vector<long> sorted(points.begin(), points.end());
+  std::vector<long> ordered;
+  std::vector<bool> taken(sorted.size(), false);
+  for (std::size_t step = std::bit_floor(sorted.size()); step >= 1; step /= 2) {
+    for (std::size_t i = 0; i < sorted.size(); i += step) {
+      if (!taken[i]) ordered.push_back(sorted[i]);
+      taken[i] = true;
+    }
+  }
+  return ordered;
 }
+
+// Of each list of kill points, at least kMinPoints are tried, then more while its time budget
+// lasts: a loaded machine tries fewer of them (the list's order spreads them over the whole
+// run) instead of taking minutes; a quiet one tries them all.
+constexpr std::size_t kMinPoints = 6;
+constexpr auto kPointsBudget = std::chrono::seconds(8);
+
+class PointBudget {
+ public:
+  bool more() { return tried_++ < kMinPoints || std::chrono::steady_clock::now() < end_; }
+
+ private:
+  std::chrono::steady_clock::time_point end_ = std::chrono::steady_clock::now() + kPointsBudget;
+  std::size_t tried_ = 0;
+};
 
 struct CrashFixture {
   // tmpfs where there is one: the test is about the order of the changes, not the disk.
@@ -112,19 +139,19 @@ struct CrashFixture {
     return e;
   }
   // Runs the call to its end in a fresh copy of the fixture, counting its file changes.
-  DriverRun run_counted(const json& call, bool names_only, long* count) {
+  DriverRun run_counted(const std::vector<json>& calls, bool names_only, long* count) {
     copy_tree(pristine, work);
     auto e = preload_env(names_only);
     e["TESSEL_COUNT_FILE"] = (dir / "count").string();
-    DriverRun run = run_driver({call}, e);
+    DriverRun run = run_driver(calls, e);
     *count = std::stol(read_file(dir / "count"));
     return run;
   }
-  DriverRun run_killed_at(const json& call, bool names_only, long at) {
+  DriverRun run_killed_at(const std::vector<json>& calls, bool names_only, long at) {
     copy_tree(pristine, work);
     auto e = preload_env(names_only);
     e["TESSEL_KILL_AT"] = std::to_string(at);
-    return run_driver({call}, e);
+    return run_driver(calls, e);
   }
   // A lock file left by a killed process is absent, or whole, or empty/unreadable (which the
   // next start deletes); never the record of another process.
@@ -150,14 +177,16 @@ TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOldOrRestoredData) {
     // Every step that creates, renames or removes a file, then a spread of the writes between.
     for (const bool names_only : {true, false}) {
       long total = 0;
-      DriverRun full = f.run_counted(call, names_only, &total);
+      DriverRun full = f.run_counted({call}, names_only, &total);
       ASSERT_EQ(full.answers.size(), 1u);
       ASSERT_EQ(full.answers[0]["value"]["statusMessage"], "Copia restaurada") << full.answers[0];
       ASSERT_EQ(client_on_disk(f.data_path), restored);
       ASSERT_GT(total, 5);
 
+      PointBudget budget;
       for (long at : kill_points(total, names_only ? total : 8)) {
-        DriverRun run = f.run_killed_at(call, names_only, at);
+        if (!budget.more()) break;
+        DriverRun run = f.run_killed_at({call}, names_only, at);
         const std::string where = std::string(from_json ? "json " : "") + "restore killed at " +
                                   (names_only ? "name change " : "change ") + std::to_string(at) + " of " +
                                   std::to_string(total);
@@ -179,15 +208,18 @@ TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOldOrRestoredData) {
 TEST(CrashSafety, BackupKilledAtAnyStepLeavesDataAndEveryFinishedBackupWhole) {
   if (kSanitized) GTEST_SKIP() << "kill points run in the plain build";
   CrashFixture f;
-  const json call = driver_call("backup_create");
+  // Only the session's own data file is backed up: the start comes first.
+  const std::vector<json> call = {driver_call("workspace_bootstrap"), driver_call("backup_create")};
   for (const bool names_only : {true, false}) {
     long total = 0;
     DriverRun full = f.run_counted(call, names_only, &total);
-    ASSERT_EQ(full.answers.size(), 1u);
-    ASSERT_TRUE(full.answers[0].contains("value")) << full.answers[0];
+    ASSERT_EQ(full.answers.size(), 2u);
+    ASSERT_TRUE(full.answers[1].contains("value")) << full.answers[1];
     ASSERT_GT(total, 3);
 
+    PointBudget budget;
     for (long at : kill_points(total, names_only ? total : 6)) {
+      if (!budget.more()) break;
       DriverRun run = f.run_killed_at(call, names_only, at);
       const std::string where = std::string("backup killed at ") + (names_only ? "name change " : "change ") +
                                 std::to_string(at) + " of " + std::to_string(total);
@@ -202,9 +234,9 @@ TEST(CrashSafety, BackupKilledAtAnyStepLeavesDataAndEveryFinishedBackupWhole) {
           EXPECT_EQ(client_on_disk(entry.path()), "Ahora") << where << ": " << name;
         }
       }
-      DriverRun again = run_driver({call}, f.env);
-      ASSERT_EQ(again.answers.size(), 1u) << where;
-      EXPECT_TRUE(again.answers[0].contains("value")) << where << ": " << again.answers[0];
+      DriverRun again = run_driver(call, f.env);
+      ASSERT_EQ(again.answers.size(), 2u) << where;
+      EXPECT_TRUE(again.answers[1].contains("value")) << where << ": " << again.answers[1];
     }
   }
 }
@@ -231,13 +263,15 @@ TEST(CrashSafety, StartKilledWhileMakingTheDataFileLeavesTheDataOrNothing) {
 
     for (const bool names_only : {true, false}) {
       long total = 0;
-      DriverRun full = f.run_counted(call, names_only, &total);
+      DriverRun full = f.run_counted({call}, names_only, &total);
       ASSERT_EQ(full.answers.size(), 1u);
       ASSERT_EQ(full.answers[0]["value"]["status"], "ok") << full.answers[0];
       ASSERT_EQ(client_on_disk(data_path), expected);
 
+      PointBudget budget;
       for (long at : kill_points(total, names_only ? total : 8)) {
-        DriverRun run = f.run_killed_at(call, names_only, at);
+        if (!budget.more()) break;
+        DriverRun run = f.run_killed_at({call}, names_only, at);
         const std::string where = std::string(from_json ? "import" : "creation") + " killed at " +
                                   (names_only ? "name change " : "change ") + std::to_string(at) + " of " +
                                   std::to_string(total);

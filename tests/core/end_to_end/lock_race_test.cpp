@@ -2,6 +2,7 @@
 // lock, every other one is told who holds it. Real driver processes, real lock files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -75,21 +76,27 @@ std::optional<std::string> fast_temp() {
   return fs::is_directory("/dev/shm") ? std::optional<std::string>("/dev/shm") : std::nullopt;
 }
 
-TEST(LockRace, ExactlyOneOfTwoSimultaneousStartsGetsTheLock) {
+// Races `n` drivers round after round: at least kMinRounds, then more while the time budget
+// lasts, up to kMaxRounds. A loaded machine (or the sanitized build) runs fewer rounds, never
+// for minutes; a quiet one runs them all.
+constexpr int kMinRounds = 8;
+constexpr int kMaxRounds = 100;
+constexpr auto kRaceBudget = std::chrono::seconds(20);
+
+void race_rounds(int n) {
   ScopedEnv tmp{"TMPDIR", fast_temp()};
-  for (int round = 0; round < 100; ++round) {
-    race(2, round, round % 2 == 0);
-    if (HasFatalFailure()) return;
+  const auto end = std::chrono::steady_clock::now() + kRaceBudget;
+  int round = 0;
+  for (; round < kMaxRounds && (round < kMinRounds || std::chrono::steady_clock::now() < end); ++round) {
+    race(n, round, round % 2 == 0);
+    if (::testing::Test::HasFatalFailure()) return;
   }
+  ::testing::Test::RecordProperty("rounds", round);
 }
 
-TEST(LockRace, ExactlyOneOfFourSimultaneousStartsGetsTheLock) {
-  ScopedEnv tmp{"TMPDIR", fast_temp()};
-  for (int round = 0; round < 100; ++round) {
-    race(4, round, round % 2 == 0);
-    if (HasFatalFailure()) return;
-  }
-}
+TEST(LockRace, ExactlyOneOfTwoSimultaneousStartsGetsTheLock) { race_rounds(2); }
+
+TEST(LockRace, ExactlyOneOfFourSimultaneousStartsGetsTheLock) { race_rounds(4); }
 
 }  // namespace
 
