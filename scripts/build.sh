@@ -11,6 +11,8 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   exit 0
 fi
 
+# A fresh clone has no ui/node_modules yet: the interface's build tools come with its packages.
+scripts/ui_packages.sh
 (cd ui && npm run --silent build >/dev/null)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"

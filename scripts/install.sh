@@ -40,10 +40,5 @@ if ! node -e 'const [a,b]=process.versions.node.split(".").map(Number); process.
   exit 1
 fi
 
-# Reinstall the interface's packages only when the lock file changed since the last install.
-stamp=ui/node_modules/.tessel-lock-stamp
-if [[ ! -f $stamp ]] || ! cmp -s ui/package-lock.json "$stamp"; then
-  echo "install: npm ci"
-  (cd ui && npm ci --no-audit --no-fund --loglevel=error)
-  cp ui/package-lock.json "$stamp"
-fi
+# The interface's packages, only when the lock file changed since the last install.
+scripts/ui_packages.sh
