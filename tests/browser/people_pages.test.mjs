@@ -214,6 +214,36 @@ describe("clients page", () => {
       assert.deepEqual(d.budgetLines.map((l) => l.projectId), [p3.id]);
     }, { dataHome: home });
   });
+
+  test("a save refused because config.json names another file keeps the dialog and what was typed", async (t) => {
+    const home = dataHome();
+    const config = path.join(home, APP_FOLDER, "config.json");
+    await withApp(t, desktop, async (app) => {
+      await open(app, "/clientes");
+      await clickButton(app, "Añadir primer cliente");
+      await typeInto(app, '//*[@id="client-name"]', "Maquetas Este");
+      await typeInto(app, '//*[@id="client-phone"]', "600 123 456");
+      // What a second copy of the program once did: re-point config.json while this one runs.
+      const own = readFileSync(config, "utf8");
+      writeFileSync(config, JSON.stringify({ dbPath: path.join(home, "otro.tessel") }, null, 2));
+      await clickButton(app, "Crear", '//*[@role="dialog"]');
+      await toastText(app, "No se pudo crear el cliente.");
+      assert.equal(await toastVariant(app, "No se pudo crear el cliente."), "destructive");
+      const shown = await app.execute(() => ({
+        name: document.getElementById("client-name")?.value,
+        phone: document.getElementById("client-phone")?.value,
+        shell: !!document.querySelector('[data-testid="app-sidebar"]') && !document.querySelector('[data-testid="onboarding"]'),
+      }));
+      assert.deepEqual(shown, { name: "Maquetas Este", phone: "600 123 456", shell: true });
+
+      // Once the file is the program's again, the same form saves.
+      writeFileSync(config, own);
+      await clickButton(app, "Crear", '//*[@role="dialog"]');
+      await toastText(app, "Cliente creado");
+      await dialogGone(app);
+      await waitForRows(app, ["Maquetas Este"]);
+    }, { dataHome: home });
+  });
 });
 
 describe("employees page", () => {

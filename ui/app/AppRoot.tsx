@@ -61,13 +61,13 @@ export function AppRoot() {
   );
   const firstRun = showsFirstRun({ firstRunCompleted, snapshot, onboardingCompleted: isOnboardingCompleted() });
 
-  // The setup may end without calling onComplete: with the stored flag already true, the gate lets
-  // the user in the moment its data-file step opens a file. Leaving the setup that way completes it
-  // too, so a later failed open in the settings does not bring the setup back.
-  const setupShown = useRef(firstRun);
+  // Once the main shell has been shown it stays for the page's life, however it was reached (the
+  // setup completed, the setup's data-file step opening a file with the stored flag already true,
+  // or straight from the start). A later failure, such as a save refused because another program
+  // re-pointed the data file, is told by its toast where it happened: the setup never takes the
+  // place of a page whose open form still holds what the user typed.
   useEffect(() => {
-    if (setupShown.current && !firstRun) setFirstRunCompleted(true);
-    setupShown.current = firstRun;
+    if (!firstRun) setFirstRunCompleted(true);
   }, [firstRun]);
 
   return (

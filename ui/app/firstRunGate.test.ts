@@ -17,22 +17,28 @@ describe("showsFirstRun", () => {
 
 describe("nextRememberedPath", () => {
   it("rebuilds for another path and remembers it", () => {
-    expect(nextRememberedPath("/a.tessel", { currentDbPath: "/b.tessel" })).toEqual({ remembered: "/b.tessel", rebuild: true });
+    expect(nextRememberedPath("/a.tessel", { status: "ok", currentDbPath: "/b.tessel" })).toEqual({ remembered: "/b.tessel", rebuild: true });
   });
 
   it("keeps the pages for the same path (a restored backup)", () => {
-    expect(nextRememberedPath("/a.tessel", { currentDbPath: "/a.tessel" })).toEqual({ remembered: "/a.tessel", rebuild: false });
+    expect(nextRememberedPath("/a.tessel", { status: "ok", currentDbPath: "/a.tessel" })).toEqual({ remembered: "/a.tessel", rebuild: false });
   });
 
   it("ignores snapshots without a path, so returning to the remembered file rebuilds nothing", () => {
-    let state = nextRememberedPath("/a.tessel", { currentDbPath: "" });
+    let state = nextRememberedPath("/a.tessel", { status: "ok", currentDbPath: "" });
     expect(state).toEqual({ remembered: "/a.tessel", rebuild: false });
     state = nextRememberedPath(state.remembered, null);
     expect(state).toEqual({ remembered: "/a.tessel", rebuild: false });
-    expect(nextRememberedPath(state.remembered, { currentDbPath: "/a.tessel" }).rebuild).toBe(false);
+    expect(nextRememberedPath(state.remembered, { status: "ok", currentDbPath: "/a.tessel" }).rebuild).toBe(false);
+  });
+
+  it("keeps the pages when a failure names another file (a save refused after config.json was re-pointed)", () => {
+    const refused = { status: "blocked", currentDbPath: "/b.tessel" };
+    expect(nextRememberedPath("/a.tessel", refused)).toEqual({ remembered: "/a.tessel", rebuild: false });
+    expect(nextRememberedPath(null, { status: "corrupt", currentDbPath: "/a.tessel" })).toEqual({ remembered: null, rebuild: false });
   });
 
   it("counts the first path after a start without a snapshot as a change", () => {
-    expect(nextRememberedPath(null, { currentDbPath: "/a.tessel" })).toEqual({ remembered: "/a.tessel", rebuild: true });
+    expect(nextRememberedPath(null, { status: "ok", currentDbPath: "/a.tessel" })).toEqual({ remembered: "/a.tessel", rebuild: true });
   });
 });
