@@ -14,11 +14,13 @@
 #include "desktop/bridge/command_bridge.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/dialogs/dialog_hook.hpp"
+#include "desktop/instance/single_instance.hpp"
 #include "desktop/page_channel/channel_folder.hpp"
 #include "desktop/window/color_scheme.hpp"
 #include "desktop/window/context_thread.hpp"
 #include "desktop/window/drawing_mode.hpp"
 #include "desktop/window/main_window.hpp"
+#include "desktop/window/raise_window.hpp"
 #include "lib/session/lock_file.hpp"
 #include "lib/session/runtime_state.hpp"
 #include "lib/update/updater.hpp"
@@ -111,6 +113,14 @@ int run(int argc, char** argv) {
   shell->state = new RuntimeState();
 
   shell->services.app_data_dir = app_data_dir();
+  // A second start by this user on this configuration raises the running window and ends here,
+  // before it could touch config.json or the data file.
+  InstanceOutcome instance = claim_instance_for(shell->services.app_data_dir);
+  if (instance.role == InstanceRole::Forwarded) return 0;
+  if (instance.role == InstanceRole::Unreachable) {
+    std::cerr << "tessel: the program is already running but does not answer: " << instance.error << "\n";
+    return 1;
+  }
   auto settings = std::make_unique<SettingsStore>();
   settings->file = shell->services.app_data_dir / "settings.json";
   shell->services.settings = settings.get();
@@ -155,6 +165,10 @@ int run(int argc, char** argv) {
   begin_early_bootstrap(*shell);
 
   create_main_window(*shell, channel_folder.value());
+  if (instance.claim)
+    serve_activations(*instance.claim, [shell](const std::string& startup_id) {
+      if (!shell->window_gone) raise_window(shell->window, startup_id);
+    });
   // The dialog runner keeps the window as its dialogs' parent; this reference keeps that
   // pointer valid even for a dialog asked for while the window is being destroyed.
   g_object_ref(shell->window);

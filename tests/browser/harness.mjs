@@ -9,6 +9,7 @@
 //   import { startDesktop } from "./harness.mjs";
 //   const desktop = await startDesktop();
 //   const app = await desktop.launchApp();            // optional { dataHome, env, dialogAnswers }
+//   (the dialogs' requests: env TESSEL_DIALOG_REQUESTS and dialogRequests(file))
 //   await app.waitFor(() => document.readyState === "complete");
 //   const snapshot = await app.invoke("workspace_bootstrap");   // rejects with the error text
 //   await app.screenshot("name");                     // PNG into TESSEL_RESULTS
@@ -114,8 +115,12 @@ export async function startDesktop() {
   let fdText = "";
   xvfb.stdio[3].on("data", (d) => (fdText += d));
   const display = ":" + (await until(() => (fdText.includes("\n") ? fdText.trim() : null), { what: "Xvfb display" }));
+  // The desktop session's private runtime folder, shared by every program started on it as a
+  // user's session shares $XDG_RUNTIME_DIR: a second start of one configuration finds the first.
+  const runtimeDir = mkdtempSync(path.join(tmpdir(), "tessel-runtime-"));
   const baseEnv = {
     ...process.env,
+    XDG_RUNTIME_DIR: runtimeDir,
     DISPLAY: display,
     GDK_BACKEND: "x11",
     NO_AT_BRIDGE: "1",
@@ -150,6 +155,7 @@ export async function startDesktop() {
       for (const app of [...apps]) await app.quit();
       await killGroup(wm);
       await killGroup(xvfb);
+      rmSync(runtimeDir, { recursive: true, force: true });
     },
   };
 }
@@ -202,6 +208,8 @@ async function launchApp(baseEnv, { dataHome, env = {}, dialogAnswers, url, bina
   const app = {
     dataHome: home,
     scratch,
+    // The program's environment, for starting it again by hand on the same folders.
+    env: appEnv,
     sessionUrl: session,
     driverOutput: () => driver.output,
     // The program's process id (the WebDriver's child), or null once it has gone.
@@ -328,6 +336,13 @@ export function dialogAnswerPipe(folder) {
   const pipe = path.join(folder, "answers.fifo");
   execFileSync("mkfifo", [pipe]);
   return pipe;
+}
+
+// What each dialog was opened with (kind, filter, startFolder, suggestedName, selectedFile), in
+// order, from the file that TESSEL_DIALOG_REQUESTS named; none before the first dialog.
+export function dialogRequests(file) {
+  if (!existsSync(file)) return [];
+  return readFileSync(file, "utf8").split("\n").filter(Boolean).map((line) => JSON.parse(line));
 }
 
 // Writes a cancel into a dialog's answer pipe; without a dialog waiting on it nothing is written

@@ -1,9 +1,10 @@
 // The core's commands through the real window: the bridge reaches the session, the exit hook
-// gives the lock file back, and a second program on the same data file finds it held.
+// gives the lock file back, a second program on the same data file finds it held, and a second
+// start of the same configuration brings the running window to the front instead.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
@@ -17,7 +18,8 @@ after(async () => {
   await desktop?.stop();
 });
 
-const dataFile = (home) => path.join(home, "com.pelmorant.tessel", "mi-taller.tessel");
+const APP_FOLDER = "com.pelmorant.tessel";
+const dataFile = (home) => path.join(home, APP_FOLDER, "mi-taller.tessel");
 
 describe("core commands", () => {
   test("invoke reaches a core command and answers its JSON; argument errors come back as text", async (t) => {
@@ -130,6 +132,10 @@ describe("core commands", () => {
 
   test("a second program on the same data file finds the lock held", async (t) => {
     const home = mkdtempSync(path.join(tmpdir(), "tessel-lock-"));
+    // Another user's configuration that names the same data file, as on a shared folder.
+    const otherHome = mkdtempSync(path.join(tmpdir(), "tessel-lock-other-"));
+    mkdirSync(path.join(otherHome, APP_FOLDER));
+    writeFileSync(path.join(otherHome, APP_FOLDER, "config.json"), JSON.stringify({ dbPath: dataFile(home) }, null, 2));
     try {
       await withApp(t, desktop, async (first) => {
         assert.equal((await first.invoke("workspace_bootstrap")).status, "ok");
@@ -139,10 +145,51 @@ describe("core commands", () => {
           assert.ok(snapshot.lockInfo, "the holder is shown");
           assert.equal(snapshot.lockInfo.appVersion, "1.6.2");
           assert.equal(snapshot.schema, null);
-        }, { dataHome: home });
+        }, { dataHome: otherHome });
         // The first program still owns its lock and can save.
         const saved = await first.invoke("workspace_get_snapshot");
         assert.equal(saved.status, "ok", JSON.stringify(saved));
+      }, { dataHome: home });
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+      rmSync(otherHome, { recursive: true, force: true });
+    }
+  });
+
+  test("a second start of the same configuration raises the running window and leaves config.json alone", async (t) => {
+    const home = mkdtempSync(path.join(tmpdir(), "tessel-again-"));
+    const config = path.join(home, APP_FOLDER, "config.json");
+    const activeWindow = () => desktop.xdotool("getactivewindow").catch(() => null);
+    try {
+      await withApp(t, desktop, async (app) => {
+        assert.equal((await app.invoke("workspace_bootstrap")).status, "ok");
+        const window = await until(
+          async () => (await desktop.xdotool("search", "--onlyvisible", "--pid", String(app.programPid()))).split("\n")[0],
+          { what: "the program's window" },
+        );
+        const before = { config: readFileSync(config, "utf8"), modified: statSync(config).mtimeMs, lock: readFileSync(dataFile(home) + ".lock", "utf8") };
+        await desktop.xdotool("windowminimize", window);
+        await until(async () => (await activeWindow()) !== window, { what: "the window to be minimised" });
+
+        const again = spawn(BIN, [], { env: app.env, stdio: ["ignore", "pipe", "pipe"] });
+        let output = "";
+        again.stdout.on("data", (d) => (output += d));
+        again.stderr.on("data", (d) => (output += d));
+        const ended = await Promise.race([
+          new Promise((resolve) => again.on("exit", (code) => resolve({ code }))),
+          new Promise((resolve) => setTimeout(() => resolve(null), 30000)),
+        ]);
+        if (!ended) again.kill("SIGKILL");
+        assert.deepEqual(ended, { code: 0 }, `the second start ends at once: ${output}`);
+
+        await until(async () => (await activeWindow()) === window, { what: "the first window to come to the front" });
+        const visible = (await desktop.xdotool("search", "--onlyvisible", "--name", "^Tessel$")).split("\n");
+        assert.deepEqual(visible, [window]);
+        assert.deepEqual(
+          { config: readFileSync(config, "utf8"), modified: statSync(config).mtimeMs, lock: readFileSync(dataFile(home) + ".lock", "utf8") },
+          before,
+        );
+        assert.equal((await app.invoke("workspace_get_snapshot")).status, "ok");
       }, { dataHome: home });
     } finally {
       rmSync(home, { recursive: true, force: true });
