@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config git ca-certificates
   libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libbrotli-dev libglib2.0-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libpoppler-glib-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libpoppler-glib-dev librsvg2-common
   libcurl4-openssl-dev libsodium-dev libssl-dev openssl
   googletest libgtest-dev
   xvfb xauth openbox xdotool x11-utils webkit2gtk-driver poppler-utils
