@@ -7,7 +7,7 @@ import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readd
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { BIN, ELEMENT, clickPastToasts, startDesktop, until, withApp } from "./harness.mjs";
+import { BIN, ELEMENT, clickPastToasts, dialogRequests, startDesktop, until, withApp } from "./harness.mjs";
 
 const APP_FOLDER = "com.pelmorant.tessel";
 // The W3C WebDriver key under which an element reference is answered.
@@ -304,6 +304,7 @@ describe("settings pages", () => {
     const home = dataHome({ onboarding_completed: true });
     const folder = path.join(scratch(), "copias");
     const answers = dialogAnswers(folder);
+    const requests = path.join(scratch(), "dialog-requests.jsonl");
     await withApp(t, desktop, async (app) => {
       await openSettings(app, "backups");
       await clickButton(app, "Seleccionar carpeta...");
@@ -319,11 +320,20 @@ describe("settings pages", () => {
       assert.ok(created.includes(path.join(folder, backups[0])), created);
 
       await app.invoke("workspace_save_schema", { schema: schemaWithClients("Después de la copia") });
+      await app.invoke("backup_create");
+      const newest = readdirSync(folder).find((name) => name !== backups[0]);
+      // The chooser opens on the newest backup, so that Enter alone never restores an old one;
+      // the user still picks the earlier one here.
       answers.add(path.join(folder, backups[0]));
       await clickButton(app, "Restaurar copia");
       assert.ok((await toastText(app, "Copia restaurada")).includes(backups[0]));
+      const chooser = dialogRequests(requests).at(-1);
+      assert.deepEqual(
+        { kind: chooser.kind, startFolder: chooser.startFolder, selectedFile: chooser.selectedFile },
+        { kind: "open", startFolder: folder, selectedFile: path.join(folder, newest) },
+      );
       assert.deepEqual(clientNames(await app.invoke("workspace_get_snapshot")), ["Antes de la copia"]);
-    }, { dataHome: home, env: { TESSEL_DIALOG_ANSWERS: answers.file } });
+    }, { dataHome: home, env: { TESSEL_DIALOG_ANSWERS: answers.file, TESSEL_DIALOG_REQUESTS: requests } });
     assert.equal(storedSettings(home).backup_folder, folder);
   });
 

@@ -48,6 +48,9 @@ std::optional<std::filesystem::path> run_on_main_thread(GtkWindow* parent, const
     gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the floating reference
   }
   if (request.start_folder) gtk_file_chooser_set_current_folder(chooser, request.start_folder->c_str());
+  // Selecting a file also moves the chooser into that file's folder.
+  if (request.selected_file && request.kind == DialogKind::OpenFile)
+    gtk_file_chooser_set_filename(chooser, request.selected_file->c_str());
   if (request.kind == DialogKind::SaveFile) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     if (request.suggested_name) gtk_file_chooser_set_current_name(chooser, request.suggested_name->c_str());

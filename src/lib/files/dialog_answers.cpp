@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
+#include "base/path_names.hpp"
 #include "platform/platform.hpp"
 
 namespace tessel {
@@ -26,16 +29,38 @@ std::optional<std::string_view> nth_line(std::string_view text, std::size_t inde
   return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+nlohmann::json optional_path(const std::optional<std::filesystem::path>& path) {
+  return path ? nlohmann::json(path_to_text(*path)) : nlohmann::json(nullptr);
+}
+
 }  // namespace
 
-DialogRunner answer_file_dialog_runner(std::filesystem::path answers_file) {
+std::string dialog_request_json(const DialogRequest& request) {
+  nlohmann::json line;
+  line["kind"] = request.kind == DialogKind::OpenFile ? "open" : request.kind == DialogKind::SaveFile ? "save" : "folder";
+  line["filter"] = request.filter ? nlohmann::json{{"name", request.filter->name}, {"extensions", request.filter->extensions}}
+                                  : nlohmann::json(nullptr);
+  line["startFolder"] = optional_path(request.start_folder);
+  line["suggestedName"] = request.suggested_name ? nlohmann::json(*request.suggested_name) : nlohmann::json(nullptr);
+  line["selectedFile"] = optional_path(request.selected_file);
+  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+DialogRunner answer_file_dialog_runner(std::filesystem::path answers_file,
+                                       std::optional<std::filesystem::path> requests_file) {
   struct Cursor {
     std::mutex mutex;
     std::size_t next_line = 0;
+    std::string requests;
   };
   auto cursor = std::make_shared<Cursor>();
-  return [file = std::move(answers_file), cursor](const DialogRequest& request) -> std::optional<std::filesystem::path> {
+  return [file = std::move(answers_file), requests_file = std::move(requests_file),
+          cursor](const DialogRequest& request) -> std::optional<std::filesystem::path> {
     std::lock_guard<std::mutex> guard(cursor->mutex);
+    if (requests_file) {
+      cursor->requests += dialog_request_json(request) + "\n";
+      (void)platform::write_file_replacing(*requests_file, cursor->requests);
+    }
     // The file is read again for every dialog, so a test may append answers as it goes; a named
     // pipe holds the dialog open until the test writes its answer.
     auto content = platform::read_file_or_pipe(file, kMaxAnswersBytes);
@@ -58,7 +83,9 @@ DialogRunner answer_file_dialog_runner(std::filesystem::path answers_file) {
 std::optional<DialogRunner> dialog_runner_from_environment() {
   auto file = platform::environment_variable(kDialogAnswersVariable);
   if (!file || file->empty()) return std::nullopt;
-  return answer_file_dialog_runner(*file);
+  std::optional<std::filesystem::path> requests;
+  if (auto named = platform::environment_variable(kDialogRequestsVariable); named && !named->empty()) requests = *named;
+  return answer_file_dialog_runner(*file, std::move(requests));
 }
 
 }  // namespace tessel

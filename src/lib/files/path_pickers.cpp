@@ -1,6 +1,9 @@
 #include "lib/files/path_pickers.hpp"
 
+#include <chrono>
+
 #include "base/path_names.hpp"
+#include "base/text.hpp"
 #include "lib/backup/backup.hpp"
 #include "lib/session/workspace_config.hpp"
 #include "platform/platform.hpp"
@@ -48,6 +51,30 @@ std::optional<std::filesystem::path> existing_folder(const std::optional<std::fi
   return folder;
 }
 
+std::optional<std::filesystem::path> newest_file_with_extension(const std::filesystem::path& folder,
+                                                                const std::vector<std::string>& extensions) {
+  auto names = platform::folder_entry_names(folder);
+  if (!names) return std::nullopt;
+  std::optional<std::filesystem::path> newest;
+  std::chrono::system_clock::time_point newest_time;
+  for (const auto& name : names.value()) {
+    const std::filesystem::path path = folder / name;
+    const std::string extension = path.extension().string();
+    if (extension.size() < 2) continue;
+    bool wanted = false;
+    for (const auto& e : extensions) wanted = wanted || equal_ascii_nocase(extension.substr(1), e);
+    if (!wanted) continue;
+    auto status = platform::file_status(path);
+    if (!status || !status.value().regular) continue;
+    const auto modified = status.value().modified;
+    if (!newest || modified > newest_time || (modified == newest_time && path.filename() > newest->filename())) {
+      newest = path;
+      newest_time = modified;
+    }
+  }
+  return newest;
+}
+
 std::optional<std::string> show_dialog(const DialogRunner& runner, const DialogRequest& request) {
   if (!runner) return std::nullopt;
   auto chosen = runner(request);
@@ -90,8 +117,12 @@ std::optional<std::string> pick_backup_folder(AppServices& app) {
   return show_dialog(app.dialogs, backup_folder_dialog_request(existing_folder(backup_dialog_defaults(app))));
 }
 
+// The newest backup comes selected: Enter alone restores the latest state, never the first
+// start's empty automatic backup.
 std::optional<std::string> pick_backup_file(AppServices& app) {
-  return show_dialog(app.dialogs, backup_open_dialog_request(existing_folder(backup_dialog_defaults(app))));
+  auto request = backup_open_dialog_request(existing_folder(backup_dialog_defaults(app)));
+  if (request.start_folder) request.selected_file = newest_file_with_extension(*request.start_folder, request.filter->extensions);
+  return show_dialog(app.dialogs, request);
 }
 
 std::optional<std::string> pick_pdf_save_path(AppServices& app, RuntimeState& state,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/session/runtime_state.hpp"
 #include "lib/session/services.hpp"
@@ -30,6 +31,12 @@ std::optional<std::filesystem::path> data_file_start_folder(const std::optional<
 
 // The folder when it exists (a failing test counts as absent), else nullopt.
 std::optional<std::filesystem::path> existing_folder(const std::optional<std::filesystem::path>& folder);
+
+// The most recently modified regular file in `folder` whose extension is one of `extensions`
+// (without regard to case); the greater name breaks a tie. nullopt when there is none or the
+// folder cannot be listed.
+std::optional<std::filesystem::path> newest_file_with_extension(const std::filesystem::path& folder,
+                                                                const std::vector<std::string>& extensions);
 
 // Shows the dialog through the runner and answers the chosen path as text.
 std::optional<std::string> show_dialog(const DialogRunner& runner, const DialogRequest& request);

@@ -23,6 +23,8 @@ struct DialogRequest {
   std::optional<DialogFilter> filter;
   std::optional<std::filesystem::path> start_folder;
   std::optional<std::string> suggested_name;
+  // An open dialog shows this file already selected (in its own folder), so Enter takes it.
+  std::optional<std::filesystem::path> selected_file;
 };
 
 // Shows one native dialog and waits for it. nullopt when the user cancelled.

@@ -77,3 +77,19 @@ TEST(DialogAnswers, AFolderOrDeviceIsNoAnswer) {
     EXPECT_EQ(runner(tessel::DialogRequest{}), std::nullopt) << path;
   }
 }
+
+TEST(DialogAnswers, EachRequestIsWrittenBeforeItsAnswerIsRead) {
+  TempDir dir;
+  write_file(dir / "answers", "/data/one.tessel\n");
+  auto runner = tessel::answer_file_dialog_runner(dir / "answers", dir / "requests");
+  auto backup = tessel::backup_open_dialog_request(fs::path("/copias"));
+  backup.selected_file = fs::path("/copias/tessel_20261218_120000.tesselbackup");
+  EXPECT_EQ(runner(backup), fs::path("/data/one.tessel"));
+  EXPECT_EQ(runner(tessel::workspace_save_dialog_request(std::nullopt)), std::nullopt);
+  EXPECT_EQ(tessel::testing::read_file(dir / "requests"),
+            "{\"filter\":{\"extensions\":[\"tesselbackup\",\"rkbackup\",\"zqbackup\"],\"name\":\"Copias Tessel\"},"
+            "\"kind\":\"open\",\"selectedFile\":\"/copias/tessel_20261218_120000.tesselbackup\","
+            "\"startFolder\":\"/copias\",\"suggestedName\":null}\n"
+            "{\"filter\":{\"extensions\":[\"tessel\"],\"name\":\"Tessel\"},\"kind\":\"save\",\"selectedFile\":null,"
+            "\"startFolder\":null,\"suggestedName\":\"mi-taller.tessel\"}\n");
+}

@@ -168,3 +168,44 @@ TEST(DialogCommands, BackupDialogsStartInTheBackupFolder) {
   tessel::pick_backup_file(f.app);
   EXPECT_EQ(f.requests.back().start_folder, defaults);
 }
+
+TEST(DialogCommands, TheRestoreDialogOpensOnTheNewestBackup) {
+  DialogFixture f;
+  f.configure((f.dir / "taller" / "mi-taller.tessel").string());
+  const fs::path backups = f.app.app_data_dir / "backups";
+  fs::create_directories(backups);
+  tessel::pick_backup_file(f.app);
+  EXPECT_FALSE(f.requests.back().selected_file);  // an empty folder: nothing to select
+
+  // The first start's automatic backup is the oldest; names alone would pick another one.
+  const auto now = fs::file_time_type::clock::now();
+  const std::pair<const char*, int> files[] = {
+      {"tessel_20260101_090000.tesselbackup", -300},  // the oldest
+      {"tessel_20261218_120000_2.tesselbackup", -200},
+      {"zz_traida_de_otro_equipo.RKBACKUP", -100},    // the newest, an older kind, upper case
+      {"tessel_20991231_235959.tesselbackup.part", 0},  // not a backup
+      {"notas.txt", 0},
+  };
+  for (const auto& [name, age] : files) {
+    write_file(backups / name, "x");
+    fs::last_write_time(backups / name, now + std::chrono::seconds(age));
+  }
+  fs::create_directories(backups / "carpeta.zqbackup");  // a folder is never selected
+  fs::last_write_time(backups / "carpeta.zqbackup", now + std::chrono::seconds(10));
+
+  tessel::pick_backup_file(f.app);
+  EXPECT_EQ(f.requests.back().start_folder, backups);
+  EXPECT_EQ(f.requests.back().selected_file, backups / "zz_traida_de_otro_equipo.RKBACKUP");
+
+  // Equal times: the greater name, so a second backup of the same second wins over the first.
+  fs::remove(backups / "zz_traida_de_otro_equipo.RKBACKUP");
+  fs::last_write_time(backups / "tessel_20260101_090000.tesselbackup", now - std::chrono::seconds(200));
+  tessel::pick_backup_file(f.app);
+  EXPECT_EQ(f.requests.back().selected_file, backups / "tessel_20261218_120000_2.tesselbackup");
+
+  // The other dialogs select nothing.
+  tessel::pick_backup_folder(f.app);
+  EXPECT_FALSE(f.requests.back().selected_file);
+  tessel::pick_data_file_to_open(f.app, f.state);
+  EXPECT_FALSE(f.requests.back().selected_file);
+}
