@@ -153,37 +153,27 @@ export function checkForUpdates(): Promise<UpdateState> {
         return state;
       }
       await releasePending();
-      if (update.installBlocked) {
-        // A release this program cannot put in place is neither downloaded nor awaited at close.
-        pending = update;
-        await releasePending();
-        replaceState({
-          enabled: true,
-          checked: true,
-          checkedAt,
-          status: "available",
-          available: true,
-          currentVersion: update.currentVersion,
-          version: update.version,
-          publishedAt: update.date ?? null,
-          notes: update.body ?? null,
-          installBlocked: update.installBlocked,
-        });
-        return state;
-      }
-      pending = update;
-      await installUpdateOnClose();
-      replaceState({
+      const found = {
         enabled: true,
         checked: true,
         checkedAt,
-        status: "available",
+        status: "available" as const,
         available: true,
         currentVersion: update.currentVersion,
         version: update.version,
         publishedAt: update.date ?? null,
         notes: update.body ?? null,
-      });
+      };
+      if (update.installBlocked) {
+        // A release this program cannot put in place is neither downloaded nor awaited at close.
+        pending = update;
+        await releasePending();
+        replaceState({ ...found, installBlocked: update.installBlocked });
+        return state;
+      }
+      pending = update;
+      await installUpdateOnClose();
+      replaceState(found);
       const answered = state;
       downloadUpdate().catch((error) => console.error("No se pudo descargar la actualización disponible.", error));
       return answered;
